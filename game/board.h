@@ -1,0 +1,83 @@
+#pragma once
+// The well: 9 columns by 21 rows, and the play state of the game window.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zimo {
+
+constexpr int16_t kColumns = 9;
+constexpr int16_t kRows = 21;
+constexpr int16_t kCells = kColumns * kRows;  // 189, numbered 0 to 188
+constexpr int16_t kLastCell = kCells - 1;
+constexpr int16_t kEntryCell = 104;            // top cell of column 4: every group starts here
+
+// Index = column * 21 + row; columns from the left, rows from the bottom.
+constexpr int16_t ColumnOf(int index) { return static_cast<int16_t>(index / kRows); }
+constexpr int16_t RowOf(int index) { return static_cast<int16_t>(index % kRows); }
+constexpr int16_t TopCell(int column) { return static_cast<int16_t>(column * kRows + kRows - 1); }
+constexpr bool SameColumn(int a, int b) { return a / kRows == b / kRows; }
+
+// Colour codes, and the palette entry that shows each.
+enum Color : uint8_t { kEmpty = 0, kMagenta, kRed, kOrange, kYellow, kGreen, kBlue, kMarked };
+constexpr int kPaletteSize = 8;
+
+// A cell holds two halves that the rules read apart: the palette picture it shows
+// (0 shows nothing) and its colour code (the tag). They differ only inside a match pass
+// and until the next normalisation.
+struct Cell {
+  uint8_t picture = kEmpty;
+  uint8_t code = kEmpty;
+  bool operator==(const Cell& o) const { return picture == o.picture && code == o.code; }
+};
+
+class Board {
+ public:
+  Cell& operator[](int index) { return cells_[index]; }
+  const Cell& operator[](int index) const { return cells_[index]; }
+
+  bool ShowsNothing(int index) const { return cells_[index].picture == kEmpty; }
+  // Moves a cell's content: picture and code together.
+  void Copy(int to, int from) { cells_[to] = cells_[from]; }
+  void Empty(int index) { cells_[index] = Cell{}; }
+  // Every cell, 0 to 188: no picture, then code 0.
+  void Clear();
+  // Index of the first cell with code 7, or -1.
+  int FirstMarked() const;
+
+  // Rows from the top as text, for tests and debugging: '.' empty, '1'-'7' codes;
+  // a cell whose halves differ is written as picture/code in brackets, e.g. [7/3].
+  std::string ToText() const;
+  // Reads the same form; rows given are the bottom rows, missing upper rows are empty.
+  static Board FromText(const std::string& text);
+
+ private:
+  std::array<Cell, kCells> cells_{};
+};
+
+// The sixteen variables of the game window, in their declared order.
+struct PlayState {
+  int16_t Difficulty = 0;     // public: game ticks per fall step (60, 30, 15 or 7)
+  bool GameEnd = false;       // public: the game is over or abandoned
+  int32_t Score = 0;          // public: points of the current or last game
+  bool ColumnShifted = false; // within one fall step: the column in hand has moved
+  int16_t Answer = 0;         // last Yes/No answer (7 = No)
+  bool AskEndGame = false;    // ask "End Game?" although the tick is stopped
+  bool EscDown = false;       // Escape held, so one press pauses once
+  bool Landed = false;        // the last fall step moved nothing
+  bool RotateRequested = false;
+  bool DropRequested = false;
+  int16_t GroupSize = 0;      // spawn steps of the current group, 0 to 3
+  int16_t TargetColumn = 0;   // column the player steers to, 0 to 8
+  int16_t GroupBase = 0;      // index of the falling group's lowest bubble
+  int16_t FallCounter = 0;    // ticks counted toward the next fall step
+  int16_t FirstColor = 0;     // colour cycle of the spawns; 0 for none
+  int16_t SecondColor = 0;
+};
+
+// The reset shared by the load handler and StartGame: empties the board, then sets the
+// ten variables TargetColumn, GroupSize, GroupBase, Score, GameEnd, RotateRequested,
+// EscDown, FallCounter, FirstColor, SecondColor in that order.
+void ResetBoardAndPlay(Board& board, PlayState& state);
+
+}  // namespace zimo

@@ -1,0 +1,41 @@
+#pragma once
+// The rules of play: the game tick, spawning, the fall step, the sideways move and
+// rotation, the match pass and the cascade. Plain C++; the window hands in each tick.
+#include <string>
+
+#include "game/board.h"
+
+namespace zimo {
+
+// What the rules need of the game window.
+class PlayHost {
+ public:
+  virtual ~PlayHost() = default;
+  virtual double Rnd() = 0;                       // next random number, 0 <= r < 1
+  virtual bool CascadeTimerEnabled() const = 0;   // tmrCheckForMoreCombos.Enabled
+  virtual void SetCascadeTimerEnabled(bool on) = 0;
+  virtual void GameOver() = 0;                    // stops the tick, tells the score, sets GameEnd
+  virtual std::string ScoreCaption() const = 0;   // lblScore.Caption
+  virtual void SetScoreCaption(const std::string& caption) = 0;
+};
+
+class Play {
+ public:
+  Play(Board& board, PlayState& state, PlayHost& host) : b_(board), s_(state), host_(host) {}
+
+  void tmrGame_Timer();                // one 10 ms game tick
+  void tmrCheckForMoreCombos_Timer();  // one 250 ms cascade pass
+
+  // The steps of a tick, open for tests.
+  void SpawnBubble();
+  void DropBubbles();
+  void MoveAndRotate();
+  void CheckForCombos();
+
+ private:
+  Board& b_;
+  PlayState& s_;
+  PlayHost& host_;
+};
+
+}  // namespace zimo
