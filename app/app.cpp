@@ -1,1 +1,58 @@
-// placeholder
+#include "app/app.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/services.h"
+#include "game/game_window.h"
+#include "scores/high_score_window.h"
+#include "screens/splash_window.h"
+#include "screens/start_window.h"
+
+void InitAssets() { Q_INIT_RESOURCE(assets); }
+
+App::App(Services& services) : services_(services) { InitAssets(); }
+
+// Windows are destroyed in the reverse order of their possible creation.
+App::~App() {
+  start_.reset();
+  highScores_.reset();
+  zimo_.reset();
+  splash_.reset();
+}
+
+FrmSplash& App::frmSplash() {
+  if (!splash_) splash_ = std::make_unique<FrmSplash>(*this);
+  return *splash_;
+}
+
+// The instance is registered before its load handler runs, so that the load handler's
+// own calls back into it find the window instead of creating a second one.
+FrmZimo& App::frmZimo() {
+  if (!zimo_) {
+    zimo_ = std::make_unique<FrmZimo>(*this);
+    zimo_->Form_Load();
+  }
+  return *zimo_;
+}
+
+FrmHighScores& App::frmHighScores() {
+  if (!highScores_) {
+    highScores_ = std::make_unique<FrmHighScores>(*this);
+    highScores_->Form_Load();
+  }
+  return *highScores_;
+}
+
+FrmStart& App::frmStart() {
+  if (!start_) {
+    start_ = std::make_unique<FrmStart>(*this);
+    start_->Form_Load();
+  }
+  return *start_;
+}
+
+void App::Start() {
+  FrmSplash& splash = frmSplash();
+  splash.show();
+}

@@ -1,1 +1,68 @@
-// placeholder
+#include "app/qt_services.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+int QtServices::MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+  QMessageBox box;
+  box.setIcon(QMessageBox::NoIcon);
+  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
+  box.setTextFormat(Qt::PlainText);
+  QString text = QString::fromUtf8(prompt.data(), static_cast<int>(prompt.size()));
+  box.setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  if (buttons == vb::vbYesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::No ? vb::vbNo : vb::vbYes;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return vb::vbOK;
+}
+
+void QtServices::End() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+double QtServices::Timer() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+std::string QtServices::AppPath() { return QCoreApplication::applicationDirPath().toStdString(); }
+
+std::string QtServices::Environ(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  return value ? std::string(value) : std::string();
+}
+
+int32_t QtServices::GetSystemMetrics(int32_t index) {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 0;
+  if (index == 0) return screen->geometry().width();
+  if (index == 1) return screen->geometry().height();
+  return 0;
+}
+
+int32_t QtServices::GetCursorPos(PointAPI& point) {
+  const QPoint pos = QCursor::pos();
+  point.x = pos.x();
+  point.y = pos.y();
+  return 1;
+}
+
+void QtServices::mouse_event(int32_t flags, int32_t dx, int32_t dy, int32_t, int32_t) {
+  if (!(flags & MOUSEEVENTF_MOVE) || !(flags & MOUSEEVENTF_ABSOLUTE)) return;
+  const int32_t w = GetSystemMetrics(0), h = GetSystemMetrics(1);
+  if (w <= 0 || h <= 0) return;
+  // 0..65535 spans the screen; map back to the pixel that the caller scaled from.
+  const int x = static_cast<int>(std::lround(dx * double(w) / 65535.0));
+  const int y = static_cast<int>(std::lround(dy * double(h) / 65535.0));
+  QCursor::setPos(QGuiApplication::primaryScreen(), std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+}

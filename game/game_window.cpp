@@ -1,1 +1,431 @@
-// placeholder
+#include "game/game_window.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+
+#include "app/app.h"
+#include "app/controls.h"
+#include "app/runtime.h"
+#include "app/services.h"
+#include "scores/high_score_window.h"
+#include "screens/start_window.h"
+
+using namespace zimo;
+
+const char* const FrmZimo::kRulesText =
+    "The goal of Zimo is to eliminate as many bubbles as possible.  To do this, you\r\n"
+    "must horizontally or vertically line up at least three bubbles of the same color.\r\n"
+    "Your game ends when a stack of bubbles reaches the top.  Use the LEFT and\r\n"
+    "RIGHT arrow keys to move the bubbles sideways as they fall down.  Use the\r\n"
+    "UP arrow key to change the positions of the falling bubbles.  Use the DOWN\r\n"
+    "arrow key to temporarily increase the speed of the falling bubbles.  There are\r\n"
+    "four speeds at which the game can be played.  The greater the speed, and the\r\n"
+    "larger the match, the more points you will earn for each match made.  Press\r\n"
+    "the ESC key to pause and unpause your game.";
+
+const char* const FrmZimo::kAboutText =
+    "Zimo -- The Game\r\n"
+    "A falling-bubble puzzle for the desktop.\r\n"
+    "Written by the Zimo project developers.\r\n"
+    "Game design, code and pictures: the Zimo project.\r\n"
+    "Copyright (C) 2026 the Zimo project.\r\n"
+    "Thank you for playing!";
+
+namespace {
+constexpr int kClientWidth = 305, kClientHeight = 650;  // 4575 x 9750 twips
+const QColor kNavy(0, 0, 128);
+}  // namespace
+
+// The client area: background picture, the 189 cells and the four frame lines.
+class BoardView : public QWidget {
+ public:
+  explicit BoardView(FrmZimo& form) : QWidget(&form), form_(form) {
+    setFixedSize(kClientWidth, kClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    p.fillRect(dirty, kNavy);
+    if (!form_.background_.isNull()) p.drawPixmap(dirty, form_.background_, dirty);
+    for (int i = 0; i < kCells; ++i) {
+      const QRect cell = form_.CellRect(i);
+      const int picture = form_.board_[i].picture;
+      if (picture != kEmpty && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), form_.imgColor_[picture]);
+    }
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(570 / 15.0, 1035 / 15.0), QPointF(3990 / 15.0, 1035 / 15.0));  // top
+    p.drawLine(QPointF(585 / 15.0, 8940 / 15.0), QPointF(3990 / 15.0, 8940 / 15.0));  // bottom
+    p.drawLine(QPointF(585 / 15.0, 1020 / 15.0), QPointF(585 / 15.0, 8940 / 15.0));   // left
+    p.drawLine(QPointF(3990 / 15.0, 1020 / 15.0), QPointF(3990 / 15.0, 8940 / 15.0)); // right
+  }
+
+ private:
+  FrmZimo& form_;
+};
+
+FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, *this) {
+  setWindowTitle(QStringLiteral(" Zimo -- The Game"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
+  background_ = QPixmap(QStringLiteral(":/background.png"));
+  for (int k = 1; k < kPaletteSize; ++k) {
+    QPixmap ball(QStringLiteral(":/bubble%1.gif").arg(k));
+    if (!ball.isNull())
+      imgColor_[k] = ball.scaled(25, 25, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  BuildMenus();
+  BuildControls();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // fixed border: the client stays 305 x 650
+
+  tmrGame_.setTimerType(Qt::PreciseTimer);
+  tmrGame_.setInterval(10);
+  connect(&tmrGame_, &QTimer::timeout, this, &FrmZimo::tmrGame_Timer);
+  tmrCheckForMoreCombos_.setTimerType(Qt::PreciseTimer);
+  tmrCheckForMoreCombos_.setInterval(250);
+  connect(&tmrCheckForMoreCombos_, &QTimer::timeout, this, &FrmZimo::tmrCheckForMoreCombos_Timer);
+}
+
+FrmZimo::~FrmZimo() = default;
+
+void FrmZimo::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setFocusPolicy(Qt::NoFocus);
+  QMenu* mnuFile = bar->addMenu(QStringLiteral("&File"));
+  QAction* mnuNewGame = mnuFile->addAction(QStringLiteral("&New Game"));
+  mnuNewGame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+  connect(mnuNewGame, &QAction::triggered, this, [this] { mnuNewGame_Click(); });
+  mnuFile->addSeparator();
+  QAction* mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
+  mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
+
+  QMenu* mnuHelp = bar->addMenu(QStringLiteral("&Help"));
+  QAction* mnuRules = mnuHelp->addAction(QStringLiteral("&Rules"));
+  mnuRules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  connect(mnuRules, &QAction::triggered, this, [this] { mnuRules_Click(); });
+  mnuHelp->addSeparator();
+  QAction* mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
+  mnuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+
+  QAction* mnuHighScores = bar->addAction(QStringLiteral("High &Scores"));
+  connect(mnuHighScores, &QAction::triggered, this, [this] { mnuHighScores_Click(); });
+}
+
+void FrmZimo::BuildControls() {
+  client_ = new BoardView(*this);
+  setCentralWidget(client_);
+  client_->setFocusPolicy(Qt::NoFocus);
+
+  // Children stack in creation order, the last on top.
+  lblBlock_ = new QLabel(client_);
+  lblBlock_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
+  lblBlock_->setStyleSheet(QStringLiteral("background-color: black;"));
+  lblBlock_->hide();
+
+  lblCover_ = new QWidget(client_);
+  lblCover_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
+  QPixmap blank(QStringLiteral(":/blank.png"));
+  lblCover_->setCursor(blank.isNull() ? QCursor(Qt::BlankCursor) : QCursor(blank, 0, 0));
+
+  lblScore_ = new QLabel(QStringLiteral("0"), client_);
+  lblScore_->setGeometry(TwipsRect(1080, 9090, 2400, 525));
+  lblScore_->setTextFormat(Qt::PlainText);
+  lblScore_->setAlignment(Qt::AlignCenter);
+  lblScore_->setFont(ToolkitFont(QStringLiteral("Arial"), 20.25, true));
+  lblScore_->setStyleSheet(QStringLiteral("color: white; background: transparent; border: 1px solid black;"));
+
+  lblPause_ = new QLabel(QStringLiteral("PAUSED"), client_);
+  lblPause_->setGeometry(TwipsRect(180, 2070, 4215, 1215));
+  lblPause_->setTextFormat(Qt::PlainText);
+  lblPause_->setAlignment(Qt::AlignCenter);
+  lblPause_->setFont(ToolkitFont(QStringLiteral("Arial"), 42, true));
+  lblPause_->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
+  lblPause_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  lblPause_->hide();
+
+  const QFont buttonFont = ToolkitFont(QStringLiteral("Arial"), 20.25, true);
+  cmdNew_ = new CommandButton(QStringLiteral("New Game?"), QColor(0, 0, 255), buttonFont, client_);
+  cmdNew_->setGeometry(TwipsRect(780, 4080, 3015, 675));
+  cmdNew_->onClick = [this] { cmdNew_Click(); };
+  cmdNew_->hide();
+  cmdContinue_ = new CommandButton(QStringLiteral("Continue"), QColor(255, 0, 0), buttonFont, client_);
+  cmdContinue_->setGeometry(TwipsRect(780, 4080, 3015, 675));
+  cmdContinue_->onClick = [this] { cmdContinue_Click(); };
+  cmdContinue_->onKeyDown = [this](int16_t k, int16_t s) { cmdContinue_KeyDown(k, s); };
+  cmdContinue_->hide();
+  setTabOrder(cmdNew_, cmdContinue_);
+  cmdNew_->installEventFilter(this);
+  cmdContinue_->installEventFilter(this);
+}
+
+QRect FrmZimo::CellRect(int index) const {
+  return TwipsRect(600 + 375 * ColumnOf(index), 8550 - 375 * RowOf(index), 375, 375);
+}
+
+void FrmZimo::SyncBoardView() {
+  for (int i = 0; i < kCells; ++i) {
+    if (shown_[i].picture != board_[i].picture) {
+      shown_[i].picture = board_[i].picture;
+      client_->update(CellRect(i));
+    }
+  }
+}
+
+// ---- Board and play state ----
+
+void FrmZimo::StartGame() {
+  ResetBoardAndPlay(board_, s_);
+  SyncBoardView();
+  lblScore_->setText(QStringLiteral("0"));
+  cmdNew_->hide();
+  cmdContinue_->hide();
+  lblPause_->hide();
+  lblBlock_->hide();
+  lblCover_->show();
+  if (!tmrGame_.isActive()) tmrGame_.start();
+}
+
+void FrmZimo::tmrGame_Timer() {
+  play_.tmrGame_Timer();
+  SyncBoardView();
+}
+
+void FrmZimo::tmrCheckForMoreCombos_Timer() {
+  play_.tmrCheckForMoreCombos_Timer();
+  SyncBoardView();
+}
+
+double FrmZimo::Rnd() { return app_.services().Rnd(); }
+
+void FrmZimo::SetCascadeTimerEnabled(bool on) {
+  if (!on) tmrCheckForMoreCombos_.stop();
+  else if (!tmrCheckForMoreCombos_.isActive()) tmrCheckForMoreCombos_.start();
+}
+
+std::string FrmZimo::ScoreCaption() const { return lblScore_->text().toStdString(); }
+
+void FrmZimo::SetScoreCaption(const std::string& caption) {
+  lblScore_->setText(QString::fromStdString(caption));
+}
+
+// ---- Keyboard, pause and resume ----
+
+void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
+  if (KeyCode == vb::vbKeyEscape && !s_.EscDown && !s_.GameEnd) {
+    s_.EscDown = true;
+    PauseGame();
+  }
+  if (KeyCode == vb::vbKeyLeft) s_.TargetColumn -= 1;
+  if (s_.TargetColumn == -1) s_.TargetColumn = 0;
+  if (KeyCode == vb::vbKeyRight) s_.TargetColumn += 1;
+  if (s_.TargetColumn == 9) s_.TargetColumn = 8;
+  if (KeyCode == vb::vbKeyUp) s_.RotateRequested = true;
+  if (KeyCode == vb::vbKeyDown) s_.DropRequested = true;
+}
+
+void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
+  if (KeyCode == vb::vbKeyEscape) s_.EscDown = false;
+}
+
+void FrmZimo::Form_Resize() {
+  if (windowState() & Qt::WindowMinimized) PauseGame();
+}
+
+void FrmZimo::PauseGame() {
+  lblCover_->hide();
+  lblBlock_->show();
+  lblPause_->show();
+  tmrGame_.stop();
+  cmdContinue_->show();
+}
+
+void FrmZimo::cmdContinue_Click() {
+  cmdContinue_->hide();
+  lblPause_->hide();
+  lblBlock_->hide();
+  lblCover_->show();
+  if (!tmrGame_.isActive()) tmrGame_.start();
+  MoveCursorOffBoard();
+}
+
+void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
+  if (KeyCode == vb::vbKeyEscape) cmdContinue_Click();
+}
+
+// Every key reaches Form_KeyDown first (key preview). A held key's repeats and its release
+// go where its first press went, so a held Escape that paused cannot resume through the
+// "Continue" button that its own press brought up.
+bool FrmZimo::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) keyOwner_[key->key()] = watched;
+    Form_KeyDown(KeyCodeOf(*key), ShiftOf(*key));
+    const bool ownRepeat = keyOwner_.value(key->key()) == watched;
+    return !ownRepeat || !static_cast<QWidget*>(watched)->isVisible();
+  }
+  if (event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*key), ShiftOf(*key));
+    return false;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmZimo::keyPressEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) keyOwner_[event->key()] = this;
+  Form_KeyDown(KeyCodeOf(*event), ShiftOf(*event));
+}
+
+void FrmZimo::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*event), ShiftOf(*event));
+}
+
+void FrmZimo::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange) Form_Resize();
+}
+
+void FrmZimo::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Form_Resize();
+}
+
+// ---- Pointer off the board ----
+
+void FrmZimo::MoveCursorOffBoard() {
+  PointAPI point;
+  point.x = 0;
+  point.y = 0;
+  app_.services().GetCursorPos(point);
+  const double left = FormLeft(*this), top = FormTop(*this);
+  const double scaleWidth = client_->width() * 15.0, scaleHeight = client_->height() * 15.0;
+  const int16_t X = vb::CInt((point.x - left / 15) - (FormWidth(*this) - scaleWidth) / 15);
+  const int16_t Y = vb::CInt((point.y - top / 15) - (FormHeight(*this) - scaleHeight) / 15);
+  const QRect cover = lblCover_->geometry();
+  const double coverLeft = cover.x() * 15.0, coverTop = cover.y() * 15.0;
+  const double coverWidth = cover.width() * 15.0, coverHeight = cover.height() * 15.0;
+  const float L = static_cast<float>(coverLeft / 15 - 4);
+  const float R = static_cast<float>((coverLeft + coverWidth) / 15 - 4);
+  const float T = static_cast<float>(coverTop / 15 - 4);
+  const float B = static_cast<float>((coverTop + coverHeight) / 15 - 4);
+  if (L < X && X < R && T < Y && Y < B) MoveMouse(30, 60);
+}
+
+void FrmZimo::MoveMouse(int32_t X, int32_t Y) {
+  Services& svc = app_.services();
+  const int32_t W = svc.GetSystemMetrics(0);
+  const int32_t H = svc.GetSystemMetrics(1);
+  if (W <= 0 || H <= 0) return;  // no screen to scale to
+  const int32_t dx = vb::CLng((FormLeft(*this) / 15 + X) * (65535.0 / W));
+  const int32_t dy = vb::CLng((FormTop(*this) / 15 + Y) * (65535.0 / H));
+  svc.mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy, 0, 0);
+}
+
+// ---- Life cycle ----
+
+void FrmZimo::Form_Load() {
+  Services& svc = app_.services();
+  svc.Randomize(svc.Timer());
+  // The outer height follows the real frame: the client area keeps its designed 305 x 650.
+  const int32_t W = svc.GetSystemMetrics(0);
+  const int32_t H = svc.GetSystemMetrics(1);
+  SetFormTop(*this, CentredTwips(H, FormHeight(*this)));
+  SetFormLeft(*this, CentredTwips(W, FormWidth(*this)));
+  ResetBoardAndPlay(board_, s_);
+  SyncBoardView();
+  app_.frmHighScores().CalculateHighScores();
+  s_.AskEndGame = false;
+}
+
+void FrmZimo::Form_Unload(int16_t& Cancel) {
+  Cancel = 1;
+  mnuExit_Click();
+}
+
+void FrmZimo::closeEvent(QCloseEvent* event) {
+  int16_t cancel = 0;
+  Form_Unload(cancel);
+  if (cancel) event->ignore();
+}
+
+void FrmZimo::cmdNew_Click() {
+  const bool ticking = tmrGame_.isActive();
+  if (ticking || s_.AskEndGame) {
+    s_.AskEndGame = false;
+    s_.Answer = static_cast<int16_t>(app_.services().MsgBox(
+        "Are you sure that you want to end your current game?", vb::vbYesNo, "End Game?"));
+    if (s_.Answer == vb::vbNo) return;
+    s_.GameEnd = true;
+    app_.frmHighScores().CalculateHighScores();
+  }
+  setVisible(false);
+  app_.frmStart().setVisible(true);
+}
+
+void FrmZimo::mnuNewGame_Click() {
+  if (s_.GameEnd) {
+    cmdNew_Click();
+    return;
+  }
+  s_.AskEndGame = true;
+  PauseGame();
+  cmdNew_Click();
+}
+
+void FrmZimo::mnuExit_Click() {
+  Services& svc = app_.services();
+  if (s_.GameEnd) {
+    svc.End();
+    return;
+  }
+  PauseGame();
+  s_.Answer = static_cast<int16_t>(
+      svc.MsgBox("Are you sure that you want to quit this program?", vb::vbYesNo, "Quit Program?"));
+  if (s_.Answer == vb::vbNo) return;
+  s_.GameEnd = true;
+  app_.frmHighScores().CalculateHighScores();
+  svc.End();
+}
+
+void FrmZimo::GameOver() {
+  tmrGame_.stop();
+  app_.services().MsgBox("Your Final Score:  " + vb::Str(s_.Score), vb::vbOKOnly, "Game Over!");
+  lblCover_->hide();
+  cmdNew_->show();
+  s_.GameEnd = true;
+  app_.frmHighScores().CalculateHighScores();
+}
+
+// ---- Menus and information boxes ----
+
+void FrmZimo::PauseGuard() {
+  if (isVisible() && !s_.GameEnd) PauseGame();
+}
+
+void FrmZimo::mnuRules_Click() {
+  PauseGuard();
+  app_.services().MsgBox(kRulesText, vb::vbOKOnly, "Rules of Zimo...");
+}
+
+void FrmZimo::mnuAbout_Click() {
+  PauseGuard();
+  app_.services().MsgBox(kAboutText, vb::vbOKOnly, "About Zimo...");
+}
+
+void FrmZimo::mnuHighScores_Click() {
+  PauseGuard();
+  FrmHighScores& scores = app_.frmHighScores();
+  scores.CalculateHighScores();
+  scores.ZOrder(0);
+  scores.setVisible(true);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The toolkit's controls as the windows use them: twips, key codes, fonts, coloured
+// buttons and the keyboard focus rule.
+#include <QFont>
+#include <QPushButton>
+#include <QRect>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// Twips to whole pixels at the fixed 15 twips per pixel.
+int Px(double twips);
+QRect TwipsRect(double left, double top, double width, double height);
+
+// The toolkit's key code for a Qt key (letters and digits keep their ASCII codes), and
+// the shift state: 1 Shift, 2 Ctrl, 4 Alt, added.
+int16_t KeyCodeOf(const QKeyEvent& event);
+int16_t ShiftOf(const QKeyEvent& event);
+
+// A font by points as the toolkit measures them (96 pixels per inch).
+QFont ToolkitFont(const QString& family, double points, bool bold, bool italic = false,
+                  bool underline = false);
+
+// Outer geometry of a window in twips, read from its real frame.
+double FormLeft(const QWidget& w);
+double FormTop(const QWidget& w);
+double FormWidth(const QWidget& w);
+double FormHeight(const QWidget& w);
+// Places a window's outer top-left corner; fractions of a pixel round halves to even.
+void SetFormLeft(QWidget& w, double twips);
+void SetFormTop(QWidget& w, double twips);
+
+// Top (or Left) in twips that centres an outer size in twips on a screen size in pixels.
+double CentredTwips(int screenPixels, double outerTwips);
+
+// A command button in the graphical style: its face colour shows. Enter and Space click
+// it. When it is shown while its window has no focused control, it takes the focus.
+class CommandButton : public QPushButton {
+  Q_OBJECT
+ public:
+  CommandButton(const QString& caption, const QColor& face, const QFont& font, QWidget* parent);
+  std::function<void(int16_t keyCode, int16_t shift)> onKeyDown;
+  std::function<void()> onClick;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor face_;
+};

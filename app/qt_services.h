@@ -1,0 +1,21 @@
+#pragma once
+// The services on top of Qt: message boxes, the end, the clock, the screen and the pointer.
+#include "app/runtime.h"
+#include "app/services.h"
+
+class QtServices : public Services {
+ public:
+  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override;
+  void End() override;
+  double Timer() override;
+  void Randomize(double seed) override { random_.Randomize(seed); }
+  double Rnd() override { return random_.Rnd(); }
+  std::string AppPath() override;
+  std::string Environ(std::string_view name) override;
+  int32_t GetSystemMetrics(int32_t index) override;
+  int32_t GetCursorPos(PointAPI& point) override;
+  void mouse_event(int32_t flags, int32_t dx, int32_t dy, int32_t data, int32_t extra) override;
+
+ private:
+  vb::Random random_;
+};

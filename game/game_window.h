@@ -1,0 +1,117 @@
+#pragma once
+// The game window: the board, its overlays and menus, the two timers and the keyboard.
+// It hands each timer tick to the rules and paints what they leave on the board.
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QTimer>
+#include <array>
+
+#include "game/board.h"
+#include "game/play.h"
+
+class App;
+class CommandButton;
+class QLabel;
+class QAction;
+
+class FrmZimo : public QMainWindow, private zimo::PlayHost {
+  Q_OBJECT
+ public:
+  explicit FrmZimo(App& app);
+  ~FrmZimo() override;
+
+  // Public variables, for the other windows.
+  int16_t Difficulty() const { return s_.Difficulty; }
+  void SetDifficulty(int16_t value) { s_.Difficulty = value; }
+  bool GameEnd() const { return s_.GameEnd; }
+  void SetGameEnd(bool value) { s_.GameEnd = value; }
+  int32_t Score() const { return s_.Score; }
+  void SetScore(int32_t value) { s_.Score = value; }
+
+  // Public procedures.
+  void cmdNew_Click();
+  void StartGame();
+  void mnuAbout_Click();
+  void mnuExit_Click();
+  void mnuRules_Click();
+
+  // Event handlers; public so that tests can raise them directly.
+  void cmdContinue_Click();
+  void cmdContinue_KeyDown(int16_t KeyCode, int16_t Shift);
+  void Form_KeyDown(int16_t KeyCode, int16_t Shift);
+  void Form_KeyUp(int16_t KeyCode, int16_t Shift);
+  void Form_Load();
+  void Form_Resize();
+  void Form_Unload(int16_t& Cancel);
+  void mnuHighScores_Click();
+  void mnuNewGame_Click();
+  void tmrGame_Timer();
+  void tmrCheckForMoreCombos_Timer();
+
+  // What tests and the painter read.
+  const zimo::Board& board() const { return board_; }
+  zimo::Board& board() { return board_; }
+  const zimo::PlayState& state() const { return s_; }
+  zimo::PlayState& state() { return s_; }
+  QWidget* lblCover() const { return lblCover_; }
+  QLabel* lblBlock() const { return lblBlock_; }
+  QLabel* lblPause() const { return lblPause_; }
+  QLabel* lblScore() const { return lblScore_; }
+  CommandButton* cmdContinue() const { return cmdContinue_; }
+  CommandButton* cmdNew() const { return cmdNew_; }
+  QTimer& tmrGame() { return tmrGame_; }
+  QTimer& tmrCheckForMoreCombos() { return tmrCheckForMoreCombos_; }
+  QWidget* client() const { return client_; }
+  QRect CellRect(int index) const;  // Grid(index) in client pixels
+  const QPixmap& Palette(int code) const { return imgColor_[code]; }
+
+  static const char* const kRulesText;
+  static const char* const kAboutText;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class BoardView;
+  void PauseGame();
+  void GameOver() override;
+  void MoveCursorOffBoard();
+  void MoveMouse(int32_t X, int32_t Y);
+  void PauseGuard();
+  void SyncBoardView();
+
+  // PlayHost
+  double Rnd() override;
+  bool CascadeTimerEnabled() const override { return tmrCheckForMoreCombos_.isActive(); }
+  void SetCascadeTimerEnabled(bool on) override;
+  std::string ScoreCaption() const override;
+  void SetScoreCaption(const std::string& caption) override;
+
+  void BuildMenus();
+  void BuildControls();
+
+  App& app_;
+  zimo::Board board_;
+  zimo::PlayState s_;
+  zimo::Play play_;
+  zimo::Board shown_;  // the cells as last painted, so a tick repaints only what changed
+
+  std::array<QPixmap, zimo::kPaletteSize> imgColor_;  // scaled to one cell
+  QPixmap background_;
+  QWidget* client_ = nullptr;
+  QWidget* lblCover_ = nullptr;
+  QLabel* lblBlock_ = nullptr;
+  QLabel* lblPause_ = nullptr;
+  QLabel* lblScore_ = nullptr;
+  CommandButton* cmdContinue_ = nullptr;
+  CommandButton* cmdNew_ = nullptr;
+  QTimer tmrGame_;
+  QTimer tmrCheckForMoreCombos_;
+  QHash<int, QObject*> keyOwner_;  // where each held key's first press went
+};
