@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then plays the game or runs its tests.
+#   ./zimo.sh run            build and start the game
+#   ./zimo.sh test           build and run every test
+#   ./zimo.sh test-sanitize  the same tests built with AddressSanitizer and UBSan
+#   ./zimo.sh e2e            the whole program under Xvfb, driven like a player
+#   ./zimo.sh fuzz [SECONDS] the score-file reader under libFuzzer
+set -euo pipefail
+cd "$(dirname "$0")"
+
+RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev fonts-liberation"
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev"
+SANITIZE_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev"
+E2E_PACKAGES="$RUN_PACKAGES xvfb xauth xdotool x11-utils imagemagick openbox"
+
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+    --no-install-recommends "${missing[@]}"
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+run_tests() {  # run_tests DIR
+  (cd "$1" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+}
+
+case "${1:-run}" in
+  run)
+    install_missing $RUN_PACKAGES
+    build build -DBUILD_TESTING=OFF
+    exec ./build/zimo
+    ;;
+  test)
+    install_missing $TEST_PACKAGES
+    build build -DBUILD_TESTING=ON
+    run_tests build
+    ;;
+  test-sanitize)
+    install_missing $SANITIZE_PACKAGES
+    build build-sanitize -DBUILD_TESTING=ON -DZIMO_SANITIZE=ON
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      run_tests build-sanitize
+    ;;
+  e2e)
+    install_missing $E2E_PACKAGES
+    build build -DBUILD_TESTING=OFF
+    tests/e2e/run.sh ./build/zimo
+    ;;
+  fuzz)
+    install_missing $SANITIZE_PACKAGES
+    fuzz/run.sh build-fuzz "${2:-30}"
+    ;;
+  *)
+    echo "usage: $0 run|test|test-sanitize|e2e|fuzz [SECONDS]" >&2
+    exit 2
+    ;;
+esac
