@@ -95,10 +95,23 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
 
 void CommandButton::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
-void CommandButton::showEvent(QShowEvent* event) {
-  QPushButton::showEvent(event);
-  QWidget* focused = window()->focusWidget();
-  if (!focused || !focused->isVisible()) setFocus(Qt::OtherFocusReason);
+void CommandButton::setVisible(bool visible) {
+  QPushButton::setVisible(visible);
+  QWidget* top = window();
+  QWidget* focused = top->focusWidget();
+  if (visible) {
+    if (!focused || !focused->isVisibleTo(top)) setFocus(Qt::OtherFocusReason);
+  } else if (focused == this) {
+    // Hand the focus on as an active window would, even while the window is inactive.
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain()) {
+      if (next->window() == top && next->focusPolicy() & Qt::TabFocus && next->isVisibleTo(top) &&
+          next->isEnabled()) {
+        next->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+    }
+    clearFocus();
+  }
 }
 
 void CommandButton::paintEvent(QPaintEvent*) {

@@ -42,11 +42,11 @@ class CommandButton : public QPushButton {
   CommandButton(const QString& caption, const QColor& face, const QFont& font, QWidget* parent);
   std::function<void(int16_t keyCode, int16_t shift)> onKeyDown;
   std::function<void()> onClick;
+  void setVisible(bool visible) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -268,15 +268,17 @@ void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
 bool FrmZimo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) keyOwner_[key->key()] = watched;
+    auto* button = static_cast<QWidget*>(watched);
+    bool buttonTakes = button->isVisible();
+    if (!key->isAutoRepeat()) keyOwner_[key->key()] = buttonTakes ? watched : this;
+    else buttonTakes = buttonTakes && keyOwner_.value(key->key()) == watched;
     Form_KeyDown(KeyCodeOf(*key), ShiftOf(*key));
-    const bool ownRepeat = keyOwner_.value(key->key()) == watched;
-    return !ownRepeat || !static_cast<QWidget*>(watched)->isVisible();
+    return !buttonTakes;
   }
   if (event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*key), ShiftOf(*key));
-    return false;
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -1,0 +1,165 @@
+#include "game_fixture.h"
+
+using namespace zimo;
+
+namespace {
+
+class PauseTest : public GameWindowTest {
+ protected:
+  void SetUp() override {
+    BeginGame();
+    zimo().activateWindow();
+  }
+  // The game-over screen as the game tick leaves it.
+  void EndTheGame() {
+    FrmZimo& z = zimo();
+    z.tmrGame().stop();
+    z.lblCover()->hide();
+    z.cmdNew()->show();
+    z.SetGameEnd(true);
+  }
+  void Minimise() {
+    zimo().setWindowState(Qt::WindowMinimized);
+    zimo().setWindowState(Qt::WindowNoState);
+  }
+  bool Ticking() { return zimo().tmrGame().isActive(); }
+};
+
+TEST_F(PauseTest, HeldEscapePausesOnceAndAFreshPressOnContinueResumes) {
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPaused);
+  EXPECT_FALSE(Ticking());
+  EXPECT_EQ(zimo().focusWidget(), zimo().cmdContinue());  // shown while nothing held the focus
+  for (int i = 0; i < 5; ++i) Repeat(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPaused) << "a repeat of the pausing press resumed";
+  Release(Qt::Key_Escape);
+  EXPECT_FALSE(zimo().state().EscDown);
+
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPlaying);
+  EXPECT_TRUE(Ticking());
+  for (int i = 0; i < 5; ++i) Repeat(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPlaying) << "a repeat of the resuming press paused again";
+  Release(Qt::Key_Escape);
+
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPaused);
+}
+
+TEST_F(PauseTest, ArrowsAreTakenWhilePausedAndContinueHasTheFocus) {
+  Tap(Qt::Key_Escape);
+  ASSERT_EQ(zimo().focusWidget(), zimo().cmdContinue());
+  for (int i = 0; i < 6; ++i) Tap(Qt::Key_Left);
+  Tap(Qt::Key_Up);
+  Tap(Qt::Key_Down);
+  EXPECT_EQ(zimo().state().TargetColumn, 0);
+  EXPECT_TRUE(zimo().state().RotateRequested);
+  EXPECT_TRUE(zimo().state().DropRequested);
+  EXPECT_EQ(Overlays(), kPaused);
+}
+
+TEST_F(PauseTest, KeysReachTheWindowAgainOnceContinueHides) {
+  Tap(Qt::Key_Escape);
+  zimo().cmdContinue()->click();
+  EXPECT_EQ(Overlays(), kPlaying);
+  EXPECT_EQ(zimo().focusWidget(), nullptr);
+  Tap(Qt::Key_Right);
+  EXPECT_EQ(zimo().state().TargetColumn, 5);
+  Tap(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kPaused);
+}
+
+TEST_F(PauseTest, TargetColumnStaysOnTheBoardWhateverKeyArrives) {
+  struct Case {
+    int16_t start, key, expected;
+  } cases[] = {{0, vb::vbKeyLeft, 0}, {8, vb::vbKeyRight, 8}, {4, vb::vbKeyLeft, 3},
+               {4, vb::vbKeyRight, 5}, {4, vb::vbKeyUp, 4},    {0, vb::vbKeyX, 0}};
+  for (const Case& c : cases) {
+    zimo().state().TargetColumn = c.start;
+    zimo().Form_KeyDown(c.key, vb::vbCtrlMask | vb::vbShiftMask);
+    EXPECT_EQ(zimo().state().TargetColumn, c.expected) << c.start << " key " << c.key;
+  }
+}
+
+TEST_F(PauseTest, EscapeAfterGameOverChangesNothing) {
+  EndTheGame();
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), kOver);
+  EXPECT_FALSE(zimo().state().EscDown);
+}
+
+TEST_F(PauseTest, MinimisingPausesInEveryState) {
+  // Running.
+  Minimise();
+  EXPECT_EQ(Overlays(), kPaused);
+  EXPECT_FALSE(Ticking());
+  // Paused: nothing visible changes; restoring does not resume.
+  Minimise();
+  EXPECT_EQ(Overlays(), kPaused);
+  // Over: the pause overlays cover the final board, "New Game?" behind "Continue".
+  zimo().StartGame();
+  EndTheGame();
+  Minimise();
+  EXPECT_EQ(Overlays(), kPaused | NewGame);
+  // Over then Continue: the tick runs on the ended game and "New Game?" shows again.
+  zimo().cmdContinue_Click();
+  EXPECT_EQ(Overlays(), Cover | NewGame);
+  EXPECT_TRUE(Ticking());
+  EXPECT_TRUE(zimo().GameEnd());
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Overlays(), Cover | NewGame) << "Escape paused an ended game";
+  Minimise();
+  EXPECT_EQ(Overlays(), kPaused | NewGame);
+}
+
+TEST_F(PauseTest, ADownPressWhileNoTickRunsIsCarriedIntoTheNextGame) {
+  EndTheGame();
+  zimo().Form_KeyDown(vb::vbKeyDown, 0);
+  zimo().Form_KeyDown(vb::vbKeyUp, 0);
+  zimo().Form_KeyDown(vb::vbKeyLeft, 0);
+  zimo().StartGame();
+  EXPECT_TRUE(zimo().state().DropRequested);
+  EXPECT_FALSE(zimo().state().RotateRequested);
+  EXPECT_EQ(zimo().state().TargetColumn, 4);
+}
+
+// The pointer over the board moves off it when the game resumes; the bounds are the cover
+// less four pixels, strictly.
+TEST_F(PauseTest, ResumeMovesThePointerOffTheBoardOnlyInsideTheBounds) {
+  FrmZimo& z = zimo();
+  const QRect frame = z.frameGeometry();
+  const int sides = frame.width() - z.client()->width();
+  const int above = frame.height() - z.client()->height();
+  struct Case {
+    int X, Y;
+    bool moved;
+  } cases[] = {{35, 300, false}, {36, 300, true},  {262, 300, true}, {263, 300, false},
+               {150, 65, false}, {150, 66, true},  {150, 592, true}, {150, 593, false},
+               {-200, -50, false}, {150, 620, false}};
+  for (const Case& c : cases) {
+    svc.mouseEvents.clear();
+    svc.cursor = PointAPI{frame.x() + sides + c.X, frame.y() + above + c.Y};
+    z.cmdContinue_Click();
+    ASSERT_EQ(svc.mouseEvents.size(), c.moved ? 1u : 0u) << c.X << "," << c.Y;
+    if (!c.moved) continue;
+    const auto& e = svc.mouseEvents[0];
+    EXPECT_EQ(e.flags, 0x8001);
+    EXPECT_EQ(e.dx, vb::CLng((frame.x() + 30) * (65535.0 / svc.screenWidth)));
+    EXPECT_EQ(e.dy, vb::CLng((frame.y() + 60) * (65535.0 / svc.screenHeight)));
+  }
+}
+
+TEST_F(PauseTest, ThePointerScaleFollowsTheScreenSizeAtEveryMove) {
+  FrmZimo& z = zimo();
+  const QRect frame = z.frameGeometry();
+  svc.cursor = PointAPI{frame.x() + 150, frame.y() + (frame.height() - 650) + 300};
+  z.cmdContinue_Click();
+  svc.screenWidth = 1920;
+  svc.screenHeight = 1080;
+  z.cmdContinue_Click();
+  ASSERT_EQ(svc.mouseEvents.size(), 2u);
+  EXPECT_EQ(svc.mouseEvents[1].dx, vb::CLng((frame.x() + 30) * (65535.0 / 1920)));
+  EXPECT_EQ(svc.mouseEvents[1].dy, vb::CLng((frame.y() + 60) * (65535.0 / 1080)));
+}
+
+}  // namespace
