@@ -155,8 +155,8 @@ TEST_P(BubblePicture, IsABallInATransparentSurroundShowingItsColourAtCellSize) {
   EXPECT_EQ(seen.alpha(), 255);
   EXPECT_LE(ChannelDistance(seen, c.body), 16) << seen.name().toStdString();
   for (const BubbleCase& other : kBubbles) {
-    if (other.code != c.code)
-      EXPECT_LT(ChannelDistance(seen, c.body), ChannelDistance(seen, other.body)) << other.code;
+    if (other.code == c.code) continue;
+    EXPECT_LT(ChannelDistance(seen, c.body), ChannelDistance(seen, other.body)) << other.code;
   }
   EXPECT_EQ(cell.pixelColor(0, 0).alpha(), 0);
   EXPECT_EQ(cell.pixelColor(24, 24).alpha(), 0);
