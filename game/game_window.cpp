@@ -134,7 +134,7 @@ void FrmZimo::BuildControls() {
 
   lblCover_ = new QWidget(client_);
   lblCover_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
-  QPixmap blank(QStringLiteral(":/blank.png"));
+  QPixmap blank(QStringLiteral(":/blank.cur"));
   lblCover_->setCursor(blank.isNull() ? QCursor(Qt::BlankCursor) : QCursor(blank, 0, 0));
 
   lblScore_ = new QLabel(QStringLiteral("0"), client_);
