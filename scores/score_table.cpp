@@ -178,9 +178,9 @@ void ScoreTable::WriteScores(const std::string& path) const {
   std::string target(real);
   std::free(real);
   std::string temporary = target + ".XXXXXX";
-  Fd out(::mkstemp(temporary.data()));
+  Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.ok()) {
-    ::fchmod(out.get(), st.st_mode & 07777);
+    ::fchmod(out.get(), st.st_mode & 0777);
     if (WriteAll(out.get(), text) && ::fsync(out.get()) == 0 && out.Close() &&
         ::rename(temporary.c_str(), target.c_str()) == 0)
       return;
@@ -189,6 +189,7 @@ void ScoreTable::WriteScores(const std::string& path) const {
   }
 
   // The folder takes no new file, but the file itself may be written: overwrite it in place.
+  if (errno != EACCES && errno != EPERM) return;
   Fd file(Open(target, O_WRONLY | O_NONBLOCK));
   if (!file.ok() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (::lseek(file.get(), 0, SEEK_SET) == 0 && WriteAll(file.get(), text) &&
