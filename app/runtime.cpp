@@ -1,5 +1,6 @@
 #include "app/runtime.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,46 +27,65 @@ int32_t CLng(double x) { return RoundHalfEven<int32_t>(x); }
 
 double Val(std::string_view text) {
   // Collect the number's characters, skipping blanks wherever they stand, then convert once.
-  std::string number;
+  // from_chars rather than strtod: the toolkit sets the user's locale, whose decimal
+  // separator may be a comma, while a score text always uses a period.
   size_t i = 0;
   auto next = [&]() -> char {
     while (i < text.size() && IsSkipped(text[i])) ++i;
     return i < text.size() ? text[i] : '\0';
   };
+  bool negative = false;
   char c = next();
   if (c == '+' || c == '-') {
-    number += c;
+    negative = c == '-';
     ++i;
   }
-  bool digits = false, point = false;
+  std::string mantissa;
+  bool point = false;
+  int64_t intDigits = 0, firstNonZero = -1, digitCount = 0;
   for (c = next(); IsDigit(c) || (c == '.' && !point); c = next()) {
-    if (c == '.') point = true; else digits = true;
-    number += c;
+    if (c == '.') {
+      point = true;
+    } else {
+      if (c != '0' && firstNonZero < 0) firstNonZero = digitCount;
+      ++digitCount;
+      if (!point) ++intDigits;
+    }
+    mantissa += c;
     ++i;
   }
-  if (!digits) return 0.0;
+  if (digitCount == 0) return 0.0;
+  int64_t exponent = 0;
   c = next();
   if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
     size_t mark = i;
-    std::string exponent = "e";
     ++i;
     c = next();
+    bool expNegative = false;
     if (c == '+' || c == '-') {
-      exponent += c;
+      expNegative = c == '-';
       ++i;
     }
     bool expDigits = false;
     for (c = next(); IsDigit(c); c = next()) {
-      exponent += c;
+      // Saturate far beyond any double's range; leading zeros cost nothing.
+      if (exponent < 1000000000) exponent = exponent * 10 + (c - '0');
       expDigits = true;
       ++i;
-      if (exponent.size() > 12) break;  // far beyond the range of a double either way
     }
-    if (expDigits) number += exponent; else i = mark;
+    if (!expDigits) i = mark;
+    if (expNegative) exponent = -exponent;
   }
-  double value = std::strtod(number.c_str(), nullptr);
-  return std::isfinite(value) ? value : (value > 0 ? std::numeric_limits<double>::max()
-                                                    : -std::numeric_limits<double>::max());
+  if (firstNonZero < 0) return negative ? -0.0 : 0.0;
+  std::string number = mantissa + "e" + std::to_string(exponent);
+  double value = 0.0;
+  auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // The decimal order of the first significant digit tells overflow from underflow.
+    int64_t order = intDigits - 1 - firstNonZero + exponent;
+    value = order > 0 ? std::numeric_limits<double>::max() : 0.0;
+  }
+  return negative ? -value : value;
 }
 
 std::string Str(int64_t n) { return std::to_string(n); }
