@@ -1,0 +1,183 @@
+#include <QCloseEvent>
+
+#include "game_fixture.h"
+#include "scores/high_score_window.h"
+#include "screens/start_window.h"
+
+using namespace zimo;
+
+namespace {
+
+class LifeCycleTest : public GameWindowTest {
+ protected:
+  void SetUp() override { BeginGame(); }
+  void EndTheGame() {
+    FrmZimo& z = zimo();
+    z.tmrGame().stop();
+    z.lblCover()->hide();
+    z.cmdNew()->show();
+    z.SetGameEnd(true);
+  }
+  bool SpeedWindowShown() { return app.HasStart() && app.frmStart().isVisible(); }
+};
+
+TEST_F(LifeCycleTest, NewGameFromTheMenuPausesAsksAndNoLeavesThePauseAndTheFlagCleared) {
+  for (bool pausedFirst : {false, true}) {
+    if (pausedFirst) zimo().Form_KeyDown(vb::vbKeyEscape, 0);
+    svc.boxes.clear();
+    svc.answers = {vb::vbNo};
+    zimo().mnuNewGame_Click();
+    ASSERT_EQ(svc.boxes.size(), 1u);
+    EXPECT_EQ(svc.boxes[0].title, "End Game?");
+    EXPECT_EQ(svc.boxes[0].prompt, "Are you sure that you want to end your current game?");
+    EXPECT_EQ(svc.boxes[0].buttons, vb::vbYesNo);
+    EXPECT_EQ(Overlays(), kPaused);
+    EXPECT_FALSE(zimo().state().AskEndGame);
+    EXPECT_FALSE(zimo().GameEnd());
+    EXPECT_TRUE(zimo().isVisible());
+    EXPECT_FALSE(SpeedWindowShown());
+    zimo().cmdContinue_Click();
+  }
+}
+
+TEST_F(LifeCycleTest, NewGameAnsweredYesOffersTheScoreAndGoesToTheSpeedWindow) {
+  zimo().SetScore(120);
+  svc.answers = {vb::vbYes};
+  zimo().mnuNewGame_Click();
+  EXPECT_TRUE(zimo().GameEnd());
+  EXPECT_FALSE(zimo().isVisible());
+  EXPECT_TRUE(SpeedWindowShown());
+  EXPECT_TRUE(svc.Asked("New High Score"));  // 120 beats an empty table
+  EXPECT_TRUE(app.frmHighScores().isVisible());
+}
+
+TEST_F(LifeCycleTest, AnyAnswerButNoCountsAsYes) {
+  svc.answers = {vb::vbOK};
+  zimo().mnuNewGame_Click();
+  EXPECT_TRUE(zimo().GameEnd());
+  EXPECT_TRUE(SpeedWindowShown());
+}
+
+TEST_F(LifeCycleTest, NewGameAfterGameOverGoesStraightToTheSpeedWindow) {
+  EndTheGame();
+  svc.boxes.clear();
+  zimo().cmdNew()->click();
+  EXPECT_TRUE(svc.boxes.empty());
+  EXPECT_FALSE(zimo().isVisible());
+  EXPECT_TRUE(SpeedWindowShown());
+}
+
+TEST_F(LifeCycleTest, NewGameWithTheTickRunningOnAnEndedGameAsksWithoutPausing) {
+  EndTheGame();
+  zimo().setWindowState(Qt::WindowMinimized);
+  zimo().setWindowState(Qt::WindowNoState);
+  zimo().cmdContinue_Click();  // the ended, tick-running state
+  ASSERT_TRUE(zimo().tmrGame().isActive());
+  svc.boxes.clear();
+  svc.answers = {vb::vbNo};
+  zimo().cmdNew_Click();
+  EXPECT_EQ(svc.boxes.size(), 1u);
+  EXPECT_TRUE(zimo().tmrGame().isActive()) << "No must leave the tick running";
+  EXPECT_EQ(Overlays(), Cover | NewGame);
+  svc.answers = {vb::vbYes};
+  zimo().cmdNew_Click();
+  EXPECT_FALSE(zimo().isVisible());
+  EXPECT_TRUE(SpeedWindowShown());
+  EXPECT_TRUE(zimo().tmrGame().isActive());
+}
+
+TEST_F(LifeCycleTest, ExitAfterGameOverEndsAtOnceWithoutAsking) {
+  EndTheGame();
+  svc.boxes.clear();
+  zimo().mnuExit_Click();
+  EXPECT_EQ(svc.ended, 1);
+  EXPECT_TRUE(svc.boxes.empty());
+}
+
+TEST_F(LifeCycleTest, ExitDuringAGamePausesAsksAndNoLeavesItPaused) {
+  svc.answers = {vb::vbNo};
+  zimo().mnuExit_Click();
+  ASSERT_EQ(svc.boxes.size(), 1u);
+  EXPECT_EQ(svc.boxes[0].title, "Quit Program?");
+  EXPECT_EQ(svc.boxes[0].prompt, "Are you sure that you want to quit this program?");
+  EXPECT_EQ(svc.ended, 0);
+  EXPECT_EQ(Overlays(), kPaused);
+  EXPECT_FALSE(zimo().GameEnd());
+}
+
+TEST_F(LifeCycleTest, ExitAnsweredYesOffersTheScoreThenEnds) {
+  zimo().SetScore(80);
+  std::vector<std::string> order;
+  svc.onBox = [&](const ShownBox& b) { order.push_back(b.title + (svc.ended ? " after end" : "")); };
+  zimo().mnuExit_Click();
+  EXPECT_EQ(order, (std::vector<std::string>{"Quit Program?", "New High Score"}));
+  EXPECT_EQ(svc.ended, 1);
+  EXPECT_TRUE(app.frmHighScores().isVisible());
+}
+
+TEST_F(LifeCycleTest, TheCloseBoxActsAsExitAndNeverClosesTheWindow) {
+  svc.answers = {vb::vbNo};
+  QCloseEvent close;
+  QApplication::sendEvent(&zimo(), &close);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_TRUE(svc.Asked("Quit Program?"));
+  EXPECT_TRUE(zimo().isVisible());
+  int16_t cancel = 0;
+  svc.answers = {vb::vbNo};
+  zimo().Form_Unload(cancel);
+  EXPECT_EQ(cancel, 1);
+}
+
+TEST_F(LifeCycleTest, InformationMenusPauseOnlyARunningGameOnScreen) {
+  struct Case {
+    const char* name;
+    void (FrmZimo::*handler)();
+    const char* title;
+  } cases[] = {{"Rules", &FrmZimo::mnuRules_Click, "Rules of Zimo..."},
+               {"About", &FrmZimo::mnuAbout_Click, "About Zimo..."},
+               {"High Scores", &FrmZimo::mnuHighScores_Click, nullptr}};
+  for (const Case& c : cases) {
+    zimo().StartGame();
+    (zimo().*c.handler)();
+    EXPECT_EQ(Overlays(), kPaused) << c.name << " while running";
+    if (c.title) EXPECT_TRUE(svc.Asked(c.title)) << c.name;
+    zimo().StartGame();
+    EndTheGame();
+    (zimo().*c.handler)();
+    EXPECT_EQ(Overlays(), kOver) << c.name << " after game over";
+    zimo().StartGame();
+    zimo().setVisible(false);
+    (zimo().*c.handler)();
+    EXPECT_EQ(Overlays(), kPlaying) << c.name << " with the window hidden";
+    zimo().setVisible(true);
+  }
+}
+
+TEST_F(LifeCycleTest, RulesBoxHoldsItsNineLines) {
+  zimo().mnuRules_Click();
+  const std::string& text = svc.boxes.back().prompt;
+  int lines = 1;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 9);
+  EXPECT_EQ(text.substr(0, 64), "The goal of Zimo is to eliminate as many bubbles as possible.  T");
+  EXPECT_EQ(text.substr(text.size() - 43), "the ESC key to pause and unpause your game.");
+  zimo().mnuAbout_Click();
+  const std::string& about = svc.boxes.back().prompt;
+  EXPECT_EQ(std::count(about.begin(), about.end(), '\n'), 5);
+  EXPECT_NE(about.back(), '\n');
+}
+
+TEST_F(LifeCycleTest, HighScoresAfterAGameShowsTheTableWithoutASecondEntry) {
+  zimo().SetScore(60);
+  EndTheGame();
+  app.frmHighScores().CalculateHighScores();  // the offer at game over
+  ASSERT_TRUE(svc.Asked("New High Score"));
+  app.frmHighScores().cmdClose_Click();
+  svc.boxes.clear();
+  zimo().mnuHighScores_Click();
+  EXPECT_TRUE(svc.boxes.empty());
+  EXPECT_TRUE(app.frmHighScores().isVisible());
+  EXPECT_EQ(Overlays(), kOver);
+}
+
+}  // namespace
