@@ -3,15 +3,16 @@
 #   ./zimo.sh run            build and start the game
 #   ./zimo.sh test           build and run every test
 #   ./zimo.sh test-sanitize  the same tests built with AddressSanitizer and UBSan
-#   ./zimo.sh e2e            the whole program under Xvfb, driven like a player
+#   ./zimo.sh bench          the benchmarks: rules, timers, start-up and memory
 #   ./zimo.sh fuzz [SECONDS] the score-file reader under libFuzzer
 set -euo pipefail
 cd "$(dirname "$0")"
 
 RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev fonts-liberation"
-TEST_PACKAGES="$RUN_PACKAGES libgtest-dev"
+# The end-to-end test plays the real program on a virtual screen.
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox"
 SANITIZE_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev"
-E2E_PACKAGES="$RUN_PACKAGES xvfb xauth xdotool x11-utils imagemagick openbox"
+BENCH_PACKAGES="$TEST_PACKAGES libbenchmark-dev"
 
 install_missing() {
   local missing=()
@@ -55,17 +56,19 @@ case "${1:-run}" in
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       run_tests build-sanitize
     ;;
-  e2e)
-    install_missing $E2E_PACKAGES
-    build build -DBUILD_TESTING=OFF
-    tests/e2e/run.sh ./build/zimo
+  bench)
+    install_missing $BENCH_PACKAGES
+    build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZIMO_BENCH=ON
+    ./build-bench/bench/play_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+    ./build-bench/bench/timing_bench 5
+    bench/startup.sh ./build-bench/zimo
     ;;
   fuzz)
     install_missing $SANITIZE_PACKAGES
     fuzz/run.sh build-fuzz "${2:-30}"
     ;;
   *)
-    echo "usage: $0 run|test|test-sanitize|e2e|fuzz [SECONDS]" >&2
+    echo "usage: $0 run|test|test-sanitize|bench|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Plays the real program under Xvfb as a player would: clicks and keys through xdotool,
+# checked by window titles, sizes, positions and the pixels on screen.
+#   tests/e2e/run.sh PATH/TO/zimo
+set -uo pipefail
+bin=$(readlink -f "$1")
+work=$(mktemp -d)
+passed=0
+failed=0
+pids=()
+
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok     $what"
+  else
+    failed=$((failed + 1))
+    echo "FAILED $what"
+  fi
+}
+
+finish() {
+  echo "e2e: $passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+  exit $?
+}
+
+# A window shown with this title, waited for up to 10 s; prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
+hidden() { ! shown "$1"; }
+
+geometry() {  # sets X Y WIDTH HEIGHT of a window's client area
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+snap() { import -silent -window root "$work/screen.png"; }
+# Red, green and blue of a pixel of the last snap.
+pixel() { convert "$work/screen.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:; }
+
+is_bubble_colour() {  # one of the six ball colours, roughly
+  local r g b
+  read -r r g b <<<"$1"
+  local colours=("206 51 207" "232 40 72" "236 133 24" "221 224 36" "50 202 65" "33 146 221")
+  for c in "${colours[@]}"; do
+    local cr cg cb
+    read -r cr cg cb <<<"$c"
+    local d=$(((r - cr) * (r - cr) + (g - cg) * (g - cg) + (b - cb) * (b - cb)))
+    [ "$d" -lt 4000 ] && return 0
+  done
+  return 1
+}
+
+display=":$((200 + $$ % 500))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+export QT_QPA_PLATFORM=xcb
+cp "$bin" "$work/zimo"  # the score file is kept beside the program
+(cd "$work" && exec ./zimo) &
+app=$!
+pids+=($app)
+
+# Start: the title window alone, centred.
+splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; failed=1; finish; }
+geometry "$splash"
+check "title window is 697 x 466" [ "$WIDTH" -eq 697 -a "$HEIGHT" -eq 466 ]
+check "title window is centred" [ $((X - (1024 - 697) / 2)) -ge -1 -a $((X - (1024 - 697) / 2)) -le 1 \
+  -a $((Y - (768 - 466) / 2)) -ge -1 -a $((Y - (768 - 466) / 2)) -le 1 ]
+check "no other window shows at start" [ "$(xdotool search --onlyvisible --name 'Zimo --' | wc -l)" -eq 1 ]
+check "no score file before the game window is used" [ ! -e "$work/Zimo.txt" ]
+
+# Play.
+xdotool mousemove $((X + 530)) $((Y + 344)) click 1
+speed=$(wait_window "Zimo -- Select Speed")
+check "Play shows the speed window" [ -n "$speed" ]
+check "Play hides the title window" hidden "Zimo -- Splash Screen"
+check "the score file exists once the game window is loaded" [ -e "$work/Zimo.txt" ]
+geometry "$speed"
+check "speed window is 337 x 201" [ "$WIDTH" -eq 337 -a "$HEIGHT" -eq 201 ]
+
+# Begin, which holds the focus.
+xdotool windowfocus --sync "$speed" key Return
+game=$(wait_window "Zimo -- The Game")
+check "Begin shows the game window" [ -n "$game" ]
+check "Begin hides the speed window" hidden "Zimo -- Select Speed"
+geometry "$game"
+check "game client area is 305 wide" [ "$WIDTH" -eq 305 ]
+top=$((Y + HEIGHT - 650))  # below the menu bar
+left=$X
+
+# The first bubble enters at the top of column 4 and falls.
+seen_row=-1
+for _ in $(seq 40); do
+  snap
+  for row in 20 19 18 17 16 15; do
+    if is_bubble_colour "$(pixel $((left + 152)) $((top + 570 - 25 * row + 15)))"; then
+      seen_row=$row
+      break 2
+    fi
+  done
+  sleep 0.05
+done
+check "a bubble enters at the top of column 4 (first seen in row $seen_row)" [ "$seen_row" -ge 15 ]
+
+# Escape pauses: the board goes black, "PAUSED" shows in red; Escape again resumes.
+xdotool windowfocus --sync "$game" key Escape
+sleep 0.3
+snap
+check "Escape covers the board in black" [ "$(pixel $((left + 150)) $((top + 500)))" = "0 0 0" ]
+red=""
+for x in $(seq 20 4 280); do
+  for y in $(seq 140 4 215); do
+    if [ "$(pixel $((left + x)) $((top + y)))" = "255 0 0" ]; then red="$x $y"; break 2; fi
+  done
+done
+check "\"PAUSED\" shows in red" [ -n "$red" ]
+xdotool key Escape
+sleep 0.3
+snap
+if [ -n "$red" ]; then
+  read -r rx ry <<<"$red"
+  check "a second Escape resumes" [ "$(pixel $((left + rx)) $((top + ry)))" != "255 0 0" ]
+fi
+check "the board shows again after resuming" [ "$(pixel $((left + 150)) $((top + 500)))" != "0 0 0" ]
+
+# New Game asks, Yes goes back to the speed window; Ctrl+X there ends the program.
+xdotool key ctrl+n
+box=$(wait_window "End Game\\?")
+check "New Game asks \"End Game?\"" [ -n "$box" ]
+xdotool windowfocus --sync "$box" key Return
+speed=$(wait_window "Zimo -- Select Speed")
+check "Yes returns to the speed window" [ -n "$speed" ]
+check "the game window hides" hidden "Zimo -- The Game"
+xdotool windowfocus --sync "$speed" key ctrl+x
+ended=no
+for _ in $(seq 50); do
+  kill -0 "$app" 2>/dev/null || { ended=yes; break; }
+  sleep 0.1
+done
+check "Ctrl+X on the speed window ends the program" [ "$ended" = yes ]
+finish
