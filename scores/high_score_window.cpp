@@ -1,15 +1,97 @@
 #include "scores/high_score_window.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QStringDecoder>
+#include <algorithm>
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
+#include "screens/start_window.h"
 
-FrmHighScores::FrmHighScores(App& app) : QWidget(nullptr), app_(app) {}
+namespace {
+
+constexpr int kClientWidth = 387, kClientHeight = 617;  // 5805 x 9255 twips
+// A row label shows about thirty characters; a longer text from a hand-edited file is
+// shown by its start only, so that a line of megabytes cannot stall every repaint.
+constexpr qsizetype kShownCharacters = 256;
+
+// Row texts are bytes from the file or the environment: UTF-8 when they are valid
+// UTF-8, otherwise taken as 8-bit text byte for byte.
+QString RowText(const std::string& bytes) {
+  const QByteArrayView head(bytes.data(), std::min<qsizetype>(static_cast<qsizetype>(bytes.size()), 4 * kShownCharacters));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  QString text = utf8(head);
+  if (utf8.hasError()) text = QString::fromLatin1(head);
+  text.truncate(kShownCharacters);
+  return text;
+}
+
+QLabel* MakeLabel(const QString& caption, const QRect& geometry, const QFont& font,
+                  const QString& style, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  label->setWordWrap(false);
+  label->setGeometry(geometry);
+  label->setFont(font);
+  label->setStyleSheet(style);
+  label->setFocusPolicy(Qt::NoFocus);
+  return label;
+}
+
+}  // namespace
+
+FrmHighScores::FrmHighScores(App& app) : QWidget(nullptr), app_(app) {
+  setWindowTitle(QStringLiteral(" Zimo -- High Scores"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
+  setFixedSize(kClientWidth, kClientHeight);
+  QPalette navy = palette();
+  navy.setColor(QPalette::Window, QColor(0, 0, 128));
+  setPalette(navy);
+  setAutoFillBackground(true);
+  BuildControls();
+}
+
 FrmHighScores::~FrmHighScores() = default;
+
+void FrmHighScores::BuildControls() {
+  const QString arial = QStringLiteral("Arial");
+  const QString onNavy = QStringLiteral("color: white; background: transparent;");
+  const QString box = QStringLiteral("color: black; background-color: white; border: 1px solid black;");
+
+  lblTitle_ = MakeLabel(QStringLiteral("Zimo High Scores"), TwipsRect(105, 165, 5595, 735),
+                        ToolkitFont(arial, 27.75, true, true, true), onNavy, this);
+
+  const QFont numberFont = ToolkitFont(arial, 21.75, true, true);
+  for (int k = 0; k < zimo::kScoreRows; ++k) {
+    const double top = 1080 + 480 * k;
+    const QRect where = k < 9 ? TwipsRect(405, top, 495, 405) : TwipsRect(165, top, 735, 405);
+    lblNumber_[k] = MakeLabel(QStringLiteral("%1.").arg(k + 1), where, numberFont, onNavy, this);
+  }
+
+  const QFont nameFont = ToolkitFont(arial, 14.25, false);
+  const QFont scoreFont = ToolkitFont(arial, 15.75, false);
+  for (int r = 1; r <= zimo::kScoreRows; ++r) {
+    const double top = 1080 + 480 * (r - 1);
+    lblName_[r - 1] = MakeLabel(QString(), TwipsRect(960, top, 3000, 405), nameFont, box, this);
+    lblScore_[r - 1] = MakeLabel(QString(), TwipsRect(4200, top, 1260, 405), scoreFont, box, this);
+  }
+
+  cmdClose_ = new CommandButton(QStringLiteral("Close This Window"), QColor(255, 128, 0),
+                                ToolkitFont(arial, 14.25, true), this);
+  cmdClose_->setGeometry(TwipsRect(480, 8490, 4875, 495));
+  cmdClose_->onClick = [this] { cmdClose_Click(); };
+  cmdClose_->onKeyDown = [this](int16_t k, int16_t s) { cmdClose_KeyDown(k, s); };
+  // The only control that takes the focus: every key of the window goes to it.
+  setFocusProxy(cmdClose_);
+}
 
 void FrmHighScores::GetUsername() {
   table_.GetUsername([this](std::string_view name) { return app_.services().Environ(name); });
@@ -17,7 +99,10 @@ void FrmHighScores::GetUsername() {
 std::string FrmHighScores::ScoreFilePath() const {
   return zimo::ScoreTable::ScoreFilePath(app_.services().AppPath());
 }
-void FrmHighScores::ReadScores() { table_.ReadScores(ScoreFilePath()); }
+void FrmHighScores::ReadScores() {
+  table_.ReadScores(ScoreFilePath());
+  ShowRows();
+}
 void FrmHighScores::WriteScores() { table_.WriteScores(ScoreFilePath()); }
 
 void FrmHighScores::CalculateHighScores() {
@@ -26,13 +111,12 @@ void FrmHighScores::CalculateHighScores() {
   if (zimo.GameEnd()) NewScore = zimo.Score();
   GetUsername();
   ReadScores();
-  const bool entered = table_.OfferScore(NewScore);
+  if (!table_.OfferScore(NewScore)) return;
   ShowRows();
-  if (!entered) return;
   WriteScores();
   ZOrder(0);
   setVisible(true);
-  app_.services().MsgBox("You have a new high score!!!", 0, "New High Score");
+  app_.services().MsgBox("You have a new high score!!!", vb::vbOKOnly, "New High Score");
 }
 
 void FrmHighScores::ZOrder(int) {
@@ -40,14 +124,43 @@ void FrmHighScores::ZOrder(int) {
   activateWindow();
 }
 
-void FrmHighScores::ShowRows() {}
+void FrmHighScores::ShowRows() {
+  for (int r = 1; r <= zimo::kScoreRows; ++r) {
+    const zimo::ScoreRow& row = table_.Row(r);
+    lblName_[r - 1]->setText(RowText(row.Name));
+    lblScore_[r - 1]->setText(RowText(row.Score));
+  }
+}
+
 void FrmHighScores::cmdClose_Click() { setVisible(false); }
-void FrmHighScores::cmdClose_KeyDown(int16_t, int16_t) {}
-void FrmHighScores::Form_Load() {}
+
+void FrmHighScores::cmdClose_KeyDown(int16_t KeyCode, int16_t Shift) {
+  const bool ctrlAlone = Shift == vb::vbCtrlMask;
+  if (KeyCode == vb::vbKeyC && ctrlAlone) cmdClose_Click();
+  // Reading whether the speed window shows creates it, hidden, the first time.
+  const bool speedWindowShown = app_.frmStart().isVisible();
+  if (KeyCode == vb::vbKeyX && ctrlAlone && speedWindowShown) {
+    app_.services().End();
+    return;
+  }
+  if (KeyCode == vb::vbKeyX && ctrlAlone) app_.frmZimo().mnuExit_Click();
+}
+
+// Centres the whole window, frame included, from the screen size in pixels. The halves
+// of a pixel are kept until the position is set.
+void FrmHighScores::Form_Load() {
+  Services& svc = app_.services();
+  const int32_t W = svc.GetSystemMetrics(0);
+  const int32_t H = svc.GetSystemMetrics(1);
+  SetFormTop(*this, CentredTwips(H, FormHeight(*this)));
+  SetFormLeft(*this, CentredTwips(W, FormWidth(*this)));
+}
+
 void FrmHighScores::Form_Unload(int16_t& Cancel) {
   Cancel = 1;
   cmdClose_Click();
 }
+
 void FrmHighScores::closeEvent(QCloseEvent* event) {
   int16_t cancel = 0;
   Form_Unload(cancel);

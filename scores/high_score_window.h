@@ -33,6 +33,8 @@ class FrmHighScores : public QWidget {
 
   // What tests read.
   const zimo::ScoreTable& table() const { return table_; }
+  QLabel* lblTitle() const { return lblTitle_; }
+  QLabel* lblNumber(int k) const { return lblNumber_[k]; }  // k = 0 to 14
   QLabel* lblName(int r) const { return lblName_[r - 1]; }
   QLabel* lblScore(int r) const { return lblScore_[r - 1]; }
   CommandButton* cmdClose() const { return cmdClose_; }
@@ -42,10 +44,14 @@ class FrmHighScores : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void BuildControls();
+  // Puts the table's thirty texts into the row labels.
   void ShowRows();
 
   App& app_;
   zimo::ScoreTable table_;
+  QLabel* lblTitle_ = nullptr;
+  std::array<QLabel*, zimo::kScoreRows> lblNumber_{};
   std::array<QLabel*, zimo::kScoreRows> lblName_{};
   std::array<QLabel*, zimo::kScoreRows> lblScore_{};
   CommandButton* cmdClose_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The title window: the title picture with its Play, Rules, About and Exit areas.
 #include <QPixmap>
+#include <QRect>
 #include <QWidget>
 
 class App;
@@ -19,12 +20,28 @@ class FrmSplash : public QWidget {
   void imgAbout_Click();
   void imgExit_Click();
 
+  // The first showing opens the window centred on the screen.
+  void setVisible(bool visible) override;
+
+  // The click areas over the picture, in client pixels.
+  static const QRect imgRules;
+  static const QRect imgAbout;
+  static const QRect imgPlay;
+  static const QRect imgExit;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  enum class Area { None, Form, Rules, About, Play, Exit };
+  static Area AreaAt(const QPoint& point);
+
   App& app_;
   QPixmap picture_;
+  bool placed_ = false;
+  Area pressed_ = Area::None;  // where the left button went down
 };

@@ -4,6 +4,7 @@
 
 class App;
 class CommandButton;
+class QLabel;
 class QRadioButton;
 
 class FrmStart : public QWidget {
@@ -23,7 +24,11 @@ class FrmStart : public QWidget {
   void optMedium_KeyDown(int16_t KeyCode, int16_t Shift);
   void optFast_KeyDown(int16_t KeyCode, int16_t Shift);
 
+  // The first showing opens the window centred on the screen.
+  void setVisible(bool visible) override;
+
   // What tests read.
+  QLabel* lblHeadline1() const { return lblHeadline1_; }
   QRadioButton* optVSlow() const { return optVSlow_; }
   QRadioButton* optSlow() const { return optSlow_; }
   QRadioButton* optMedium() const { return optMedium_; }
@@ -31,10 +36,17 @@ class FrmStart : public QWidget {
   CommandButton* cmdBegin() const { return cmdBegin_; }
   CommandButton* cmdScores() const { return cmdScores_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void BuildControls();
   void CtrlXEnds(int16_t KeyCode, int16_t Shift);
 
   App& app_;
+  bool placed_ = false;
+  QLabel* lblHeadline1_ = nullptr;
   QRadioButton* optVSlow_ = nullptr;
   QRadioButton* optSlow_ = nullptr;
   QRadioButton* optMedium_ = nullptr;
