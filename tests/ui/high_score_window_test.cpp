@@ -244,9 +244,9 @@ TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {
   EXPECT_EQ(scores.lblName(2)->text(), QString());
   EXPECT_EQ(scores.lblName(3)->text(), QString::fromUtf8("ZO\xC3\x8B"));
   EXPECT_EQ(scores.lblName(4)->text(), QString::fromLatin1("\xC9MILE"));
-  // A line of megabytes shows by its start; the table keeps it whole.
+  // A line of megabytes shows by its start; the table keeps as much as it reads of a value.
   EXPECT_EQ(scores.lblName(5)->text(), QString(256, QChar('7')));
-  EXPECT_TRUE(scores.table().Row(5).Name == huge);
+  EXPECT_TRUE(scores.table().Row(5).Name == huge.substr(0, zimo::kMaxScoreText));
   EXPECT_TRUE(svc.boxes.empty());
 }
 
