@@ -160,5 +160,38 @@ TEST_F(MoveAndRotate, ABlockedTargetComesBackOneColumnPerTickUntilTheWayIsFree) 
   EXPECT_EQ(s.TargetColumn, 2);
 }
 
+// Column 8 stacked to row 18 and column 7 to row 19: the first bubble stops in cell 187 while
+// the second falls down the empty column 0, so GroupSize reaches 3 with cells 187, 188, 189.
+TEST_F(MoveAndRotate, AGroupStoppedBelowTheTopOfColumn8RotatesOnlyItsCellsOnTheBoard) {
+  StartGame(7);
+  std::string text;
+  for (int row = kRows - 1; row >= 0; --row) {
+    text += ". . . . . . . ";
+    text += row <= 19 ? (row % 2 ? "1 " : "2 ") : ". ";
+    text += row <= 18 ? (row % 2 ? "2\n" : "1\n") : ".\n";
+  }
+  b = Board::FromText(text);
+  host.QueueColors({3, 4, 5});
+  Ticks(8);  // landing: the first bubble enters cell 104
+  s.TargetColumn = 8;
+  Ticks(4);
+  EXPECT_EQ(s.GroupBase, kLastCell);
+  Ticks(2);
+  s.TargetColumn = 0;
+  Ticks(1);  // cell 188 does not move sideways; it falls to 187 and the second bubble enters column 0
+  EXPECT_EQ(s.GroupBase, 187);
+  EXPECT_EQ(b[TopCell(0)], (Cell{4, 4}));
+  Ticks(7);
+  EXPECT_EQ(s.GroupSize, 3);
+  EXPECT_EQ(s.GroupBase, 187);
+  EXPECT_FALSE(s.Landed);
+
+  Board expected = b;
+  std::swap(expected[187], expected[188]);
+  s.RotateRequested = true;
+  Ticks(1);
+  EXPECT_EQ(b.ToText(), expected.ToText());
+}
+
 }  // namespace
 }  // namespace zimo::playtest
