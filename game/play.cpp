@@ -1,6 +1,7 @@
 #include "game/play.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "app/runtime.h"
 
@@ -8,11 +9,54 @@ namespace zimo {
 
 namespace {
 
-bool AnyMarked(const Board& b) { return b.FirstMarked() >= 0; }
+// The whole-board scans of every tick read each cell as one 16-bit word, so that they run in
+// vector lanes; the masks come from the cell layout itself, whatever the byte order.
+static_assert(sizeof(Cell) == 2, "a cell is two bytes");
 
-// Every cell that shows no picture gets code 0. Written as a plain store so it vectorises.
+uint16_t Bits(Cell c) {
+  uint16_t v;
+  std::memcpy(&v, &c, sizeof v);
+  return v;
+}
+
+// Same answer as a scan that stops at the first code 7.
+bool AnyMarked(const Board& b) {
+  const uint16_t codeBits = Bits(Cell{0, 0xFF});
+  const uint16_t marked = Bits(Cell{0, kMarked});
+  const auto* p = reinterpret_cast<const unsigned char*>(&b[0]);
+  uint16_t hits = 0;
+  for (int i = 0; i < kCells; ++i) {
+    uint16_t v;
+    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
+    hits = static_cast<uint16_t>(hits + ((v & codeBits) == marked));
+  }
+  return hits != 0;
+}
+
+// Every cell that shows no picture gets code 0, which empties it whole.
 void CodesFromPictures(Board& b) {
-  for (int i = 0; i < kCells; ++i) b[i].code = b[i].picture == kEmpty ? uint8_t{kEmpty} : b[i].code;
+  const uint16_t pictureBits = Bits(Cell{0xFF, 0});
+  auto* p = reinterpret_cast<unsigned char*>(&b[0]);
+  for (int i = 0; i < kCells; ++i) {
+    uint16_t v;
+    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
+    v = (v & pictureBits) ? v : uint16_t{0};
+    std::memcpy(p + i * sizeof(Cell), &v, sizeof v);
+  }
+}
+
+// Every cell that shows the white picture gets code 7.
+void CodesFromMarks(Board& b) {
+  const uint16_t pictureBits = Bits(Cell{0xFF, 0});
+  const uint16_t white = Bits(Cell{kMarked, 0});
+  const uint16_t marked = Bits(Cell{kMarked, kMarked});
+  auto* p = reinterpret_cast<unsigned char*>(&b[0]);
+  for (int i = 0; i < kCells; ++i) {
+    uint16_t v;
+    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
+    v = (v & pictureBits) == white ? marked : v;
+    std::memcpy(p + i * sizeof(Cell), &v, sizeof v);
+  }
 }
 
 // The group's cells that lie in its column: the range can reach past row 20 when the lowest
@@ -87,7 +131,8 @@ void Play::SpawnBubble() {
 
 void Play::DropBubbles() {
   const int base = s_.GroupBase;
-  if (base != 0 && SameColumn(base - 1, base) && b_[base - 1].code == kEmpty) s_.GroupBase = static_cast<int16_t>(base - 1);
+  if (base != 0 && SameColumn(base - 1, base) && b_[base - 1].code == kEmpty)
+    s_.GroupBase = static_cast<int16_t>(base - 1);
 
   s_.Landed = true;
   for (int c = 0; c < kColumns; ++c) {
@@ -174,10 +219,10 @@ void Play::CheckForCombos() {
     for (int c = 0; c < kColumns; ++c) scan(c * kRows + r, kRows, prev);
   }
 
-  for (int i = 0; i < kCells; ++i)
-    if (b_[i].picture == kMarked) b_[i].code = kMarked;
+  CodesFromMarks(b_);
 
-  if (vb::Val(host_.ScoreCaption()) != static_cast<double>(s_.Score)) host_.SetScoreCaption(vb::Str(s_.Score));
+  if (vb::Val(host_.ScoreCaption()) != static_cast<double>(s_.Score))
+    host_.SetScoreCaption(vb::Str(s_.Score));
 }
 
 void Play::AddPoints() {

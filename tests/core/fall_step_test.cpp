@@ -22,7 +22,8 @@ TEST_F(FallStep, MovesEveryFloatingPartDownOneRowAndKeepsGroupBaseOnItsBubble) {
   const FallCase cases[] = {
       {"an empty board is a landing; GroupBase still sinks", "", "", 104, 103, true},
       {"a full column does not move", FullColumn0(21), FullColumn0(21), 0, 0, true},
-      {"a column whose only gap is its top cell does not move", "~\n" + FullColumn0(20), "~\n" + FullColumn0(20), 0, 0, true},
+      {"a column whose only gap is its top cell does not move",
+       "~\n" + FullColumn0(20), "~\n" + FullColumn0(20), 0, 0, true},
       {"a gap with nothing above it moves nothing",
        ". . . . . . . . .\n"
        "1 . . . . . . . .\n",

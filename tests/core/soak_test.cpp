@@ -64,7 +64,8 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
 
 // The fall step as a cell-by-cell scan of every gap, the way the rule is stated.
 void DropByScan(Board& b, PlayState& s) {
-  if (s.GroupBase != 0 && SameColumn(s.GroupBase - 1, s.GroupBase) && b[s.GroupBase - 1].code == 0) --s.GroupBase;
+  if (s.GroupBase != 0 && SameColumn(s.GroupBase - 1, s.GroupBase) && b[s.GroupBase - 1].code == 0)
+    --s.GroupBase;
   s.Landed = true;
   for (int c = 0; c < kColumns; ++c) {
     s.ColumnShifted = false;

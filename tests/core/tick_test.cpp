@@ -267,9 +267,9 @@ TEST_F(Spawning, NoCycleOfThreeSpawnsIsAllOneColour) {
   }
 }
 
-using GameOverTest = PlayFixture;
+using GameOver = PlayFixture;
 
-TEST_F(GameOverTest, SeveralFullColumnsAtALandingCallGameOverOnce) {
+TEST_F(GameOver, SeveralFullColumnsAtALandingCallGameOverOnce) {
   StartGame(15);
   b = Stacks({{0, kFullAlternating}, {8, kFullAlternating}});
   s.FallCounter = 15;
@@ -285,11 +285,14 @@ TEST_F(GameOverTest, SeveralFullColumnsAtALandingCallGameOverOnce) {
   EXPECT_EQ(host.gameOvers, 1);
 }
 
-TEST_F(GameOverTest, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
+TEST_F(GameOver, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
   const std::map<int, std::string> boards[] = {
       {{0, kFullAlternating}, {2, "3"}, {3, "3"}, {4, "3"}},
       // the marked run lies in the top row itself
-      {{0, kFullAlternating}, {2, "121212121212121212123"}, {3, "212121212121212121213"}, {4, "121212121212121212123"}},
+      {{0, kFullAlternating},
+       {2, "121212121212121212123"},
+       {3, "212121212121212121213"},
+       {4, "121212121212121212123"}},
   };
   for (const auto& board : boards) {
     StartGame(15);
@@ -305,7 +308,7 @@ TEST_F(GameOverTest, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
   }
 }
 
-TEST_F(GameOverTest, AnEndedGameGoesOnFallingAndScoringWithoutSpawnOrGameOver) {
+TEST_F(GameOver, AnEndedGameGoesOnFallingAndScoringWithoutSpawnOrGameOver) {
   StartGame(7);
   b = Stacks({{0, kFullAlternating}, {1, "5"}, {2, "5"}, {3, ".5"}});
   s.GameEnd = true;
