@@ -1,14 +1,36 @@
 // Cost of one game tick and of one match pass.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include "app/runtime.h"
 #include "game/board.h"
 #include "game/play.h"
 
+// Every heap allocation of the process is counted, so that a tick can show it makes none.
+static std::atomic<long> g_allocations{0};
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // free() does pair with this new
+#endif
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace zimo {
 namespace {
+
+void ReportAllocations(benchmark::State& bs, long before) {
+  bs.counters["allocs/iter"] = benchmark::Counter(
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(bs.iterations()));
+}
 
 class BenchHost : public PlayHost {
  public:
@@ -78,6 +100,7 @@ void BM_TickWithoutFallStep(benchmark::State& bs) {
   MidGame g;
   g.state.Difficulty = 32767;
   int16_t side = 3;
+  const long allocations = g_allocations.load();
   for (auto _ : bs) {
     g.state.TargetColumn = side;
     g.state.RotateRequested = true;
@@ -85,6 +108,7 @@ void BM_TickWithoutFallStep(benchmark::State& bs) {
     side = static_cast<int16_t>(side == 3 ? 5 : 3);
     benchmark::DoNotOptimize(g.board);
   }
+  ReportAllocations(bs, allocations);
 }
 BENCHMARK(BM_TickWithoutFallStep);
 
@@ -92,6 +116,7 @@ BENCHMARK(BM_TickWithoutFallStep);
 void BM_TickWithFallStep(benchmark::State& bs) {
   MidGame g;
   int n = 0;
+  const long allocations = g_allocations.load();
   for (auto _ : bs) {
     RandomKeys(g.keys, g.state);
     g.state.FallCounter = g.state.Difficulty;
@@ -100,6 +125,7 @@ void BM_TickWithFallStep(benchmark::State& bs) {
     if (g.state.GameEnd) g.Restart();
     benchmark::DoNotOptimize(g.board);
   }
+  ReportAllocations(bs, allocations);
 }
 BENCHMARK(BM_TickWithFallStep);
 
@@ -107,6 +133,7 @@ BENCHMARK(BM_TickWithFallStep);
 void BM_TickSteadyPlayMedium(benchmark::State& bs) {
   MidGame g;
   int n = 0;
+  const long allocations = g_allocations.load();
   for (auto _ : bs) {
     RandomKeys(g.keys, g.state);
     g.play.tmrGame_Timer();
@@ -114,6 +141,7 @@ void BM_TickSteadyPlayMedium(benchmark::State& bs) {
     if (g.state.GameEnd) g.Restart();
     benchmark::DoNotOptimize(g.board);
   }
+  ReportAllocations(bs, allocations);
 }
 BENCHMARK(BM_TickSteadyPlayMedium);
 
@@ -137,12 +165,14 @@ void BM_MatchPassBusyBoard(benchmark::State& bs) {
   state.Difficulty = 15;
   BenchHost host{state};
   Play play{board, state, host};
+  const long allocations = g_allocations.load();
   for (auto _ : bs) {
     board = busy;
     state.Score = 0;
     play.CheckForCombos();
     benchmark::DoNotOptimize(board);
   }
+  ReportAllocations(bs, allocations);
 }
 BENCHMARK(BM_MatchPassBusyBoard);
 
