@@ -26,13 +26,16 @@ class Play {
   void tmrGame_Timer();                // one 10 ms game tick
   void tmrCheckForMoreCombos_Timer();  // one 250 ms cascade pass
 
-  // The steps of a tick, open for tests.
-  void SpawnBubble();
-  void DropBubbles();
-  void MoveAndRotate();
-  void CheckForCombos();
+  // The steps of a tick, open for tests. They expect TargetColumn 0..8, GroupSize 0..3
+  // and GroupBase 0..188, which the tick and the keyboard keep.
+  void SpawnBubble();     // draws a colour 1..6 and places it in the target column's top cell if free
+  void DropBubbles();     // one fall step over the whole board; Landed tells whether nothing moved
+  void MoveAndRotate();   // group one column toward TargetColumn (or the target one back), then rotation
+  void CheckForCombos();  // removes code-7 cells, marks runs of three or more and scores them
 
  private:
+  void AddPoints();  // one increment at the current speed
+
   Board& b_;
   PlayState& s_;
   PlayHost& host_;
