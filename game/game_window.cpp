@@ -85,6 +85,7 @@ FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, 
   BuildMenus();
   BuildControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // fixed border: the client stays 305 x 650
+  layout()->activate();
 
   tmrGame_.setTimerType(Qt::PreciseTimer);
   tmrGame_.setInterval(10);

@@ -48,13 +48,18 @@ wait_window() {
 shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
 hidden() { ! shown "$1"; }
 
-geometry() {  # sets X Y WIDTH HEIGHT of a window's client area
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+geometry() {  # sets X Y WIDTH HEIGHT of a window's own area, frame excluded
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
+  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
 }
 
-snap() { import -silent -window root "$work/screen.png"; }
-# Red, green and blue of a pixel of the last snap.
-pixel() { convert "$work/screen.png" -format '%[fx:int(255*p{'"$1,$2"'}.r)] %[fx:int(255*p{'"$1,$2"'}.g)] %[fx:int(255*p{'"$1,$2"'}.b)]' info:; }
+# The screen as raw RGB bytes; a pixel is three bytes at (y * 1024 + x) * 3.
+snap() { import -silent -window root -depth 8 "rgb:$work/screen.rgb"; }
+pixel() { od -An -tu1 -j $((($2 * 1024 + $1) * 3)) -N3 "$work/screen.rgb" | awk '{print $1, $2, $3}'; }
 
 is_bubble_colour() {  # one of the six ball colours, roughly
   local r g b
@@ -108,15 +113,15 @@ check "Begin shows the game window" [ -n "$game" ]
 check "Begin hides the speed window" hidden "Zimo -- Select Speed"
 geometry "$game"
 check "game client area is 305 wide" [ "$WIDTH" -eq 305 ]
-top=$((Y + HEIGHT - 650))  # below the menu bar
+top=$((Y + HEIGHT - 669))  # the board's client area, below the menu bar
 left=$X
 
 # The first bubble enters at the top of column 4 and falls.
 seen_row=-1
-for _ in $(seq 40); do
+for _ in $(seq 30); do
   snap
   for row in 20 19 18 17 16 15; do
-    if is_bubble_colour "$(pixel $((left + 152)) $((top + 570 - 25 * row + 15)))"; then
+    if is_bubble_colour "$(pixel $((left + 152)) $((top + 570 - 25 * row + 13)))"; then
       seen_row=$row
       break 2
     fi
