@@ -181,3 +181,72 @@ TEST_F(LifeCycleTest, HighScoresAfterAGameShowsTheTableWithoutASecondEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// A landing with a bubble in a top cell and nothing marked ends the game inside the tick.
+class GameOverTest : public GameWindowTest {
+ protected:
+  void SetUp() override {
+    BeginGame();
+    zimo().board() = Board::FromText(
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n"
+        "5 . . . . . . . .\n"
+        "4 . . . . . . . .\n");
+    zimo().state().DropRequested = true;
+  }
+};
+
+TEST_F(GameOverTest, TheTickStopsTheBoxTellsTheScoreAndOnlyThenTheGameIsOver) {
+  bool coverDuringBox = false, endDuringBox = true;
+  svc.onBox = [&](const ShownBox& box) {
+    if (box.title != "Game Over!") return;
+    coverDuringBox = !zimo().lblCover()->isHidden();
+    endDuringBox = zimo().GameEnd();
+  };
+  zimo().tmrGame_Timer();
+  ASSERT_FALSE(svc.boxes.empty());
+  EXPECT_EQ(svc.boxes[0].title, "Game Over!");
+  EXPECT_EQ(svc.boxes[0].prompt, "Your Final Score:  0");
+  EXPECT_EQ(svc.boxes[0].buttons, vb::vbOKOnly);
+  EXPECT_TRUE(coverDuringBox);
+  EXPECT_FALSE(endDuringBox);
+  EXPECT_TRUE(zimo().GameEnd());
+  EXPECT_FALSE(zimo().tmrGame().isActive());
+  EXPECT_EQ(Overlays(), kOver);
+  EXPECT_EQ(svc.boxes.size(), 1u) << "a score of 0 enters no empty table";
+  // The tick finishes its steps after the box: the next group would start in column 4.
+  EXPECT_EQ(zimo().state().GroupSize, 1);
+  EXPECT_EQ(zimo().state().GroupBase, 104);
+}
+
+TEST_F(GameOverTest, AScoreThatEntersShowsTheTableAfterTheFinalScore) {
+  zimo().SetScore(340);
+  zimo().lblScore()->setText("340");
+  zimo().tmrGame_Timer();
+  ASSERT_EQ(svc.boxes.size(), 2u);
+  EXPECT_EQ(svc.boxes[0].prompt, "Your Final Score:  340");
+  EXPECT_EQ(svc.boxes[1].title, "New High Score");
+  EXPECT_EQ(svc.boxes[1].prompt, "You have a new high score!!!");
+  EXPECT_TRUE(app.frmHighScores().isVisible());
+}
+
+}  // namespace

@@ -163,3 +163,35 @@ TEST_F(PauseTest, ThePointerScaleFollowsTheScreenSizeAtEveryMove) {
 }
 
 }  // namespace
+
+namespace {
+
+class PausedRequestsTest : public GameWindowTest {};
+
+TEST_F(PausedRequestsTest, KeysPressedWhilePausedActAtTheFirstTickAfterContinue) {
+  BeginGame();
+  FrmZimo& z = zimo();
+  // A group of two in column 4, rows 15 and 16, with room below and to the left.
+  z.board()[4 * 21 + 15] = Cell{kRed, kRed};
+  z.board()[4 * 21 + 16] = Cell{kBlue, kBlue};
+  z.state().GroupBase = 4 * 21 + 15;
+  z.state().GroupSize = 2;
+  z.state().FallCounter = 3;
+  z.Form_KeyDown(vb::vbKeyEscape, 0);
+  for (int i = 0; i < 3; ++i) z.Form_KeyDown(vb::vbKeyLeft, 0);
+  z.Form_KeyDown(vb::vbKeyUp, 0);
+  z.Form_KeyDown(vb::vbKeyDown, 0);
+  EXPECT_EQ(z.board()[4 * 21 + 15].code, kRed) << "nothing moves while paused";
+  z.cmdContinue_Click();
+  z.tmrGame_Timer();
+  // One column left, rotated, and one row down by the forced fall step.
+  EXPECT_EQ(z.board()[3 * 21 + 14].code, kBlue);
+  EXPECT_EQ(z.board()[3 * 21 + 15].code, kRed);
+  EXPECT_EQ(z.board()[4 * 21 + 15].code, kEmpty);
+  EXPECT_EQ(z.state().TargetColumn, 1);
+  EXPECT_EQ(z.state().FallCounter, 1);
+  z.tmrGame_Timer();
+  EXPECT_EQ(ColumnOf(z.state().GroupBase), 2) << "the group follows one column per tick";
+}
+
+}  // namespace
