@@ -293,6 +293,12 @@ void FrmZimo::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*event), ShiftOf(*event));
 }
 
+// Shown by Begin: the player's keys go to the game at once.
+void FrmZimo::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  activateWindow();
+}
+
 void FrmZimo::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange) Form_Resize();

@@ -11,7 +11,6 @@
 #include "app/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
-#include "screens/centred.h"
 
 namespace {
 constexpr int kClientWidth = 697, kClientHeight = 466;  // 10455 x 6990 twips, the title picture's size
@@ -22,7 +21,7 @@ const QRect FrmSplash::imgAbout = TwipsRect(2100, 6075, 1980, 900);
 const QRect FrmSplash::imgPlay = TwipsRect(7440, 4800, 1095, 735);
 const QRect FrmSplash::imgExit = TwipsRect(9210, 6075, 1230, 900);
 
-FrmSplash::FrmSplash(App& app) : QWidget(nullptr), app_(app) {
+FrmSplash::FrmSplash(App& app) : app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- Splash Screen"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
@@ -33,18 +32,6 @@ FrmSplash::FrmSplash(App& app) : QWidget(nullptr), app_(app) {
 }
 
 FrmSplash::~FrmSplash() = default;
-
-void FrmSplash::setVisible(bool visible) {
-  if (visible && !placed_) {
-    placed_ = true;
-    CentreOnPrimaryScreen(*this);
-  }
-  QWidget::setVisible(visible);
-  if (visible) {
-    raise();
-    activateWindow();
-  }
-}
 
 void FrmSplash::Form_Click() { imgPlay_Click(); }
 

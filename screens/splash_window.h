@@ -4,9 +4,11 @@
 #include <QRect>
 #include <QWidget>
 
+#include "screens/centred.h"
+
 class App;
 
-class FrmSplash : public QWidget {
+class FrmSplash : public CentredWindow {
   Q_OBJECT
  public:
   explicit FrmSplash(App& app);
@@ -19,9 +21,6 @@ class FrmSplash : public QWidget {
   void imgRules_Click();
   void imgAbout_Click();
   void imgExit_Click();
-
-  // The first showing opens the window centred on the screen.
-  void setVisible(bool visible) override;
 
   // The click areas over the picture, in client pixels.
   static const QRect imgRules;
@@ -42,6 +41,5 @@ class FrmSplash : public QWidget {
 
   App& app_;
   QPixmap picture_;
-  bool placed_ = false;
   Area pressed_ = Area::None;  // where the left button went down
 };

@@ -12,14 +12,13 @@
 #include "app/services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
-#include "screens/centred.h"
 
 namespace {
 constexpr int kClientWidth = 337, kClientHeight = 201;  // 5055 x 3015 twips
 const QColor kDarkRed(192, 0, 0);
 }  // namespace
 
-FrmStart::FrmStart(App& app) : QWidget(nullptr), app_(app) {
+FrmStart::FrmStart(App& app) : app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- Select Speed"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
@@ -78,18 +77,6 @@ void FrmStart::BuildControls() {
   setTabOrder(optVSlow_, optSlow_);
   setTabOrder(optSlow_, optMedium_);
   setTabOrder(optMedium_, optFast_);
-}
-
-void FrmStart::setVisible(bool visible) {
-  if (visible && !placed_) {
-    placed_ = true;
-    CentreOnPrimaryScreen(*this);
-  }
-  QWidget::setVisible(visible);
-  if (visible) {
-    raise();
-    activateWindow();
-  }
 }
 
 void FrmStart::Form_Load() { optMedium_->setChecked(true); }

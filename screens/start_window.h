@@ -2,12 +2,14 @@
 // The speed window: four speeds, Begin and Show High Scores.
 #include <QWidget>
 
+#include "screens/centred.h"
+
 class App;
 class CommandButton;
 class QLabel;
 class QRadioButton;
 
-class FrmStart : public QWidget {
+class FrmStart : public CentredWindow {
   Q_OBJECT
  public:
   explicit FrmStart(App& app);
@@ -23,9 +25,6 @@ class FrmStart : public QWidget {
   void optSlow_KeyDown(int16_t KeyCode, int16_t Shift);
   void optMedium_KeyDown(int16_t KeyCode, int16_t Shift);
   void optFast_KeyDown(int16_t KeyCode, int16_t Shift);
-
-  // The first showing opens the window centred on the screen.
-  void setVisible(bool visible) override;
 
   // What tests read.
   QLabel* lblHeadline1() const { return lblHeadline1_; }
@@ -45,7 +44,6 @@ class FrmStart : public QWidget {
   void CtrlXEnds(int16_t KeyCode, int16_t Shift);
 
   App& app_;
-  bool placed_ = false;
   QLabel* lblHeadline1_ = nullptr;
   QRadioButton* optVSlow_ = nullptr;
   QRadioButton* optSlow_ = nullptr;
