@@ -2,6 +2,7 @@
 // ticks per second and the intervals between fall steps against their nominal length.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -42,11 +43,10 @@ int main(int argc, char** argv) {
       }
       zimo.board().Clear();
     });
-    QTimer stop;
-    stop.setSingleShot(true);
-    QObject::connect(&stop, &QTimer::timeout, &application, &QApplication::quit);
-    stop.start(static_cast<int>(seconds * 1000));
-    QApplication::exec();
+    // A local loop: quitting the application would ask every window to close first.
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
     QObject::disconnect(observer);
     zimo.tmrGame().stop();
 
