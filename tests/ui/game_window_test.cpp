@@ -134,3 +134,63 @@ TEST_F(GameWindowTest, StartGameKeepsTheSpeedThatTheSpeedWindowSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyCodes, QtKeysArriveWithTheToolkitsCodesAndShiftBits) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int16_t code, shift;
+  } cases[] = {{Qt::Key_Return, Qt::NoModifier, 13, 0},
+               {Qt::Key_Enter, Qt::KeypadModifier, 13, 0},
+               {Qt::Key_Escape, Qt::NoModifier, 27, 0},
+               {Qt::Key_Space, Qt::ShiftModifier, 32, 1},
+               {Qt::Key_Left, Qt::NoModifier, 37, 0},
+               {Qt::Key_Up, Qt::NoModifier, 38, 0},
+               {Qt::Key_Right, Qt::ControlModifier, 39, 2},
+               {Qt::Key_Down, Qt::AltModifier, 40, 4},
+               {Qt::Key_C, Qt::ControlModifier, 67, 2},
+               {Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier, 88, 3},
+               {Qt::Key_X, Qt::ControlModifier | Qt::AltModifier, 88, 6},
+               {Qt::Key_F1, Qt::NoModifier, 0, 0}};
+  for (const Case& c : cases) {
+    QKeyEvent event(QEvent::KeyPress, c.key, c.mods);
+    EXPECT_EQ(KeyCodeOf(event), c.code) << c.key;
+    EXPECT_EQ(ShiftOf(event), c.shift) << c.key;
+  }
+}
+
+// The menu bar's keys, pressed on the active game window during a running game.
+TEST_F(GameWindowTest, MenuKeysRunTheirCommands) {
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* box;  // the box the command opens; none for High Scores
+  } cases[] = {{Qt::Key_N, Qt::ControlModifier, "End Game?"},
+               {Qt::Key_X, Qt::ControlModifier, "Quit Program?"},
+               {Qt::Key_R, Qt::ControlModifier, "Rules of Zimo..."},
+               {Qt::Key_A, Qt::ControlModifier, "About Zimo..."},
+               {Qt::Key_S, Qt::AltModifier, nullptr}};
+  BeginGame();
+  zimo().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&zimo()));
+  for (const Case& c : cases) {
+    zimo().StartGame();
+    svc.boxes.clear();
+    svc.answers = {vb::vbNo};
+    QTest::keyClick(&zimo(), static_cast<Qt::Key>(c.key), c.mods);
+    if (c.box) {
+      ASSERT_EQ(svc.boxes.size(), 1u) << c.box;
+      EXPECT_EQ(svc.boxes[0].title, c.box);
+    } else {
+      EXPECT_TRUE(app.frmHighScores().isVisible());
+    }
+    EXPECT_EQ(Overlays(), kPaused) << (c.box ? c.box : "High Scores");
+    if (app.frmHighScores().isVisible()) app.frmHighScores().cmdClose_Click();
+    zimo().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&zimo()));
+  }
+}
+
+}  // namespace
