@@ -46,18 +46,12 @@ sleep 1
 rss_title=$(rss_kib "$app")
 
 xdotool key --window "$splash" Return
-speed=$(wait_window "Zimo -- Select Speed")
-xdotool windowfocus --sync "$speed"
-xdotool key Down Down Down  # the option group: from Medium down to Fast
+speed=$(wait_window "Zimo -- Select Speed") || { echo "speed window never showed"; exit 1; }
+eval "$(xwininfo -id "$speed" | awk '/Absolute upper-left X/ {print "sx=" $NF} /Absolute upper-left Y/ {print "sy=" $NF}')"
+xdotool mousemove $((sx + 40)) $((sy + 164)) click 1  # Fast
 sleep 0.2
-xdotool key Tab  # back to Begin
-for _ in 1 2 3 4 5; do
-  game=$(xdotool search --onlyvisible --name "Zimo -- The Game" | head -n 1)
-  [ -n "$game" ] && break
-  xdotool key Return
-  sleep 0.3
-done
-game=$(wait_window "Zimo -- The Game")
+xdotool mousemove $((sx + 222)) $((sy + 102)) click 1  # Begin Your Game!
+game=$(wait_window "Zimo -- The Game") || { echo "game window never showed"; exit 1; }
 xdotool windowfocus --sync "$game"
 
 hz=$(getconf CLK_TCK)
