@@ -6,6 +6,8 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // Windows hide but never close; the program ends only when one of them ends it.
+  QApplication::setQuitOnLastWindowClosed(false);
   QtServices services;
   App app(services);
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
