@@ -6,40 +6,13 @@
 set -uo pipefail
 bin=$(readlink -f "$1")
 play_seconds=${2:-60}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../tests/e2e/xsession.sh"
 
-display=":$((700 + $$ % 200))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
-cp "$bin" "$work/zimo"
-
-wait_window() {
-  for _ in $(seq 2000); do
-    id=$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.005
-  done
-  return 1
-}
 rss_kib() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 start=$(date +%s%N)
-(cd "$work" && exec ./zimo) &
-app=$!
-pids+=($app)
+launch "$bin"
 splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; exit 1; }
 shown=$(date +%s%N)
 sleep 1

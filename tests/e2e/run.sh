@@ -4,17 +4,8 @@
 #   tests/e2e/run.sh PATH/TO/zimo
 set -uo pipefail
 bin=$(readlink -f "$1")
-work=$(mktemp -d)
 passed=0
 failed=0
-pids=()
-
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 check() {  # check DESCRIPTION COMMAND...
   local what=$1
@@ -32,17 +23,6 @@ finish() {
   echo "e2e: $passed passed, $failed failed"
   [ "$failed" -eq 0 ]
   exit $?
-}
-
-# A window shown with this title, waited for up to 10 s; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 100); do
-    id=$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
 }
 
 shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
@@ -74,19 +54,8 @@ is_bubble_colour() {  # one of the six ball colours, roughly
   return 1
 }
 
-display=":$((200 + $$ % 500))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
-export QT_QPA_PLATFORM=xcb
-cp "$bin" "$work/zimo"  # the score file is kept beside the program
-(cd "$work" && exec ./zimo) &
-app=$!
-pids+=($app)
+source "$(dirname "$0")/xsession.sh"
+launch "$bin"
 
 # Start: the title window alone, centred.
 splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; failed=1; finish; }

@@ -189,28 +189,11 @@ class GameOverTest : public GameWindowTest {
  protected:
   void SetUp() override {
     BeginGame();
-    zimo().board() = Board::FromText(
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n"
-        "5 . . . . . . . .\n"
-        "4 . . . . . . . .\n");
+    // Column 0 full to the top with no run of three: 4, 5, 4, 5, ...
+    for (int row = 0; row < kRows; ++row) {
+      const uint8_t colour = row % 2 ? kGreen : kYellow;
+      zimo().board()[row] = Cell{colour, colour};
+    }
     zimo().state().DropRequested = true;
   }
 };
