@@ -1,7 +1,6 @@
 #include "game/play.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "app/runtime.h"
 
@@ -9,54 +8,22 @@ namespace zimo {
 
 namespace {
 
-// The whole-board scans of every tick read each cell as one 16-bit word, so that they run in
-// vector lanes; the masks come from the cell layout itself, whatever the byte order.
-static_assert(sizeof(Cell) == 2, "a cell is two bytes");
-
-uint16_t Bits(Cell c) {
-  uint16_t v;
-  std::memcpy(&v, &c, sizeof v);
-  return v;
-}
-
-// Same answer as a scan that stops at the first code 7.
+// The whole-board scans run on every tick; written without early exits or branches so that
+// the compiler can run them in vector lanes.
 bool AnyMarked(const Board& b) {
-  const uint16_t codeBits = Bits(Cell{0, 0xFF});
-  const uint16_t marked = Bits(Cell{0, kMarked});
-  const auto* p = reinterpret_cast<const unsigned char*>(&b[0]);
-  uint16_t hits = 0;
-  for (int i = 0; i < kCells; ++i) {
-    uint16_t v;
-    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
-    hits = static_cast<uint16_t>(hits + ((v & codeBits) == marked));
-  }
-  return hits != 0;
+  int marked = 0;
+  for (int i = 0; i < kCells; ++i) marked += b[i].code == kMarked;
+  return marked != 0;
 }
 
-// Every cell that shows no picture gets code 0, which empties it whole.
+// Every cell that shows no picture gets code 0.
 void CodesFromPictures(Board& b) {
-  const uint16_t pictureBits = Bits(Cell{0xFF, 0});
-  auto* p = reinterpret_cast<unsigned char*>(&b[0]);
-  for (int i = 0; i < kCells; ++i) {
-    uint16_t v;
-    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
-    v = (v & pictureBits) ? v : uint16_t{0};
-    std::memcpy(p + i * sizeof(Cell), &v, sizeof v);
-  }
+  for (int i = 0; i < kCells; ++i) b[i].code = b[i].picture == kEmpty ? uint8_t{kEmpty} : b[i].code;
 }
 
 // Every cell that shows the white picture gets code 7.
 void CodesFromMarks(Board& b) {
-  const uint16_t pictureBits = Bits(Cell{0xFF, 0});
-  const uint16_t white = Bits(Cell{kMarked, 0});
-  const uint16_t marked = Bits(Cell{kMarked, kMarked});
-  auto* p = reinterpret_cast<unsigned char*>(&b[0]);
-  for (int i = 0; i < kCells; ++i) {
-    uint16_t v;
-    std::memcpy(&v, p + i * sizeof(Cell), sizeof v);
-    v = (v & pictureBits) == white ? marked : v;
-    std::memcpy(p + i * sizeof(Cell), &v, sizeof v);
-  }
+  for (int i = 0; i < kCells; ++i) b[i].code = b[i].picture == kMarked ? uint8_t{kMarked} : b[i].code;
 }
 
 // The group's cells that lie in its column: the range can reach past row 20 when the lowest
