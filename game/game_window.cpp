@@ -248,6 +248,9 @@ void FrmZimo::PauseGame() {
   lblPause_->show();
   tmrGame_.stop();
   cmdContinue_->show();
+  // "Continue" takes the keys every time it shows, also from a "New Game?" behind it, so
+  // that Escape, Enter and Space act on the button that the player sees.
+  cmdContinue_->setFocus(Qt::OtherFocusReason);
 }
 
 void FrmZimo::cmdContinue_Click() {

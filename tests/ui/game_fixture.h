@@ -10,6 +10,19 @@
 #include "fake_services.h"
 #include "game/game_window.h"
 
+// Ends a running game the way play does: column 0 stands full to the top with no run of
+// three, and a forced fall step lands on it, so the tick itself calls GameOver. Expects the
+// board as StartGame leaves it, with no group falling; tells whether the game is over.
+inline bool EndGameByTick(FrmZimo& z) {
+  for (int row = 0; row < zimo::kRows; ++row) {
+    const uint8_t colour = row % 2 ? zimo::kGreen : zimo::kYellow;
+    z.board()[row] = zimo::Cell{colour, colour};
+  }
+  z.state().DropRequested = true;
+  z.tmrGame_Timer();
+  return z.GameEnd() && !z.tmrGame().isActive();
+}
+
 class GameWindowTest : public ::testing::Test {
  protected:
   FakeServices svc;

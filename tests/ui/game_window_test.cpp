@@ -97,16 +97,13 @@ TEST_F(GameWindowTest, StartGameClearsWhateverTheLastGameLeft) {
     FrmZimo& z = a.frmZimo();
     z.setVisible(true);
     z.StartGame();
+    if (dirty == Ended) {
+      ASSERT_TRUE(EndGameByTick(z));
+    }
     for (int i = 0; i < kCells; ++i) z.board()[i] = Cell{kGreen, kGreen};
     z.SetScore(500);
     z.lblScore()->setText("500");
     if (dirty == Paused) z.Form_KeyDown(vb::vbKeyEscape, 0);
-    if (dirty == Ended) {
-      z.tmrGame().stop();
-      z.SetGameEnd(true);
-      z.lblCover()->hide();
-      z.cmdNew()->show();
-    }
     z.state().DropRequested = true;
     z.state().RotateRequested = true;
     z.StartGame();

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "fake_services.h"
+#include "game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/splash_window.h"
@@ -171,8 +172,7 @@ TEST(HighScoreWindowCtrlX, EndsWhileTheSpeedWindowShowsOtherwiseRunsTheGameWindo
         zimo.cmdNew_Click();
         app.frmStart().cmdBegin_Click();
         if (c.setup == Setup::GameOver) {
-          zimo.tmrGame().stop();
-          zimo.SetGameEnd(true);
+          ASSERT_TRUE(EndGameByTick(zimo));
         }
         zimo.mnuHighScores_Click();
         break;

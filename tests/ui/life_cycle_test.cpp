@@ -11,13 +11,7 @@ namespace {
 class LifeCycleTest : public GameWindowTest {
  protected:
   void SetUp() override { BeginGame(); }
-  void EndTheGame() {
-    FrmZimo& z = zimo();
-    z.tmrGame().stop();
-    z.lblCover()->hide();
-    z.cmdNew()->show();
-    z.SetGameEnd(true);
-  }
+  void EndTheGame() { ASSERT_TRUE(EndGameByTick(zimo())); }
   bool SpeedWindowShown() { return app.HasStart() && app.frmStart().isVisible(); }
 };
 
@@ -140,7 +134,9 @@ TEST_F(LifeCycleTest, InformationMenusPauseOnlyARunningGameOnScreen) {
     zimo().StartGame();
     (zimo().*c.handler)();
     EXPECT_EQ(Overlays(), kPaused) << c.name << " while running";
-    if (c.title) EXPECT_TRUE(svc.Asked(c.title)) << c.name;
+    if (c.title) {
+      EXPECT_TRUE(svc.Asked(c.title)) << c.name;
+    }
     zimo().StartGame();
     EndTheGame();
     (zimo().*c.handler)();
@@ -170,8 +166,7 @@ TEST_F(LifeCycleTest, RulesBoxHoldsItsNineLines) {
 TEST_F(LifeCycleTest, HighScoresAfterAGameShowsTheTableWithoutASecondEntry) {
   zimo().SetScore(60);
   EndTheGame();
-  app.frmHighScores().CalculateHighScores();  // the offer at game over
-  ASSERT_TRUE(svc.Asked("New High Score"));
+  ASSERT_TRUE(svc.Asked("New High Score"));  // the offer at game over
   app.frmHighScores().cmdClose_Click();
   svc.boxes.clear();
   zimo().mnuHighScores_Click();
@@ -187,15 +182,7 @@ namespace {
 // A landing with a bubble in a top cell and nothing marked ends the game inside the tick.
 class GameOverTest : public GameWindowTest {
  protected:
-  void SetUp() override {
-    BeginGame();
-    // Column 0 full to the top with no run of three: 4, 5, 4, 5, ...
-    for (int row = 0; row < kRows; ++row) {
-      const uint8_t colour = row % 2 ? kGreen : kYellow;
-      zimo().board()[row] = Cell{colour, colour};
-    }
-    zimo().state().DropRequested = true;
-  }
+  void SetUp() override { BeginGame(); }
 };
 
 TEST_F(GameOverTest, TheTickStopsTheBoxTellsTheScoreAndOnlyThenTheGameIsOver) {
@@ -205,7 +192,7 @@ TEST_F(GameOverTest, TheTickStopsTheBoxTellsTheScoreAndOnlyThenTheGameIsOver) {
     coverDuringBox = !zimo().lblCover()->isHidden();
     endDuringBox = zimo().GameEnd();
   };
-  zimo().tmrGame_Timer();
+  EXPECT_TRUE(EndGameByTick(zimo()));
   ASSERT_FALSE(svc.boxes.empty());
   EXPECT_EQ(svc.boxes[0].title, "Game Over!");
   EXPECT_EQ(svc.boxes[0].prompt, "Your Final Score:  0");
@@ -224,7 +211,7 @@ TEST_F(GameOverTest, TheTickStopsTheBoxTellsTheScoreAndOnlyThenTheGameIsOver) {
 TEST_F(GameOverTest, AScoreThatEntersShowsTheTableAfterTheFinalScore) {
   zimo().SetScore(340);
   zimo().lblScore()->setText("340");
-  zimo().tmrGame_Timer();
+  EXPECT_TRUE(EndGameByTick(zimo()));
   ASSERT_EQ(svc.boxes.size(), 2u);
   EXPECT_EQ(svc.boxes[0].prompt, "Your Final Score:  340");
   EXPECT_EQ(svc.boxes[1].title, "New High Score");

@@ -1,4 +1,5 @@
 #include "game_fixture.h"
+#include "screens/start_window.h"
 
 using namespace zimo;
 
@@ -10,14 +11,7 @@ class PauseTest : public GameWindowTest {
     BeginGame();
     zimo().activateWindow();
   }
-  // The game-over screen as the game tick leaves it.
-  void EndTheGame() {
-    FrmZimo& z = zimo();
-    z.tmrGame().stop();
-    z.lblCover()->hide();
-    z.cmdNew()->show();
-    z.SetGameEnd(true);
-  }
+  void EndTheGame() { ASSERT_TRUE(EndGameByTick(zimo())); }
   void Minimise() {
     zimo().setWindowState(Qt::WindowMinimized);
     zimo().setWindowState(Qt::WindowNoState);
@@ -110,6 +104,34 @@ TEST_F(PauseTest, MinimisingPausesInEveryState) {
   EXPECT_EQ(Overlays(), Cover | NewGame) << "Escape paused an ended game";
   Minimise();
   EXPECT_EQ(Overlays(), kPaused | NewGame);
+}
+
+// After a game over the paused look shows only "Continue"; the keys must act on it, not on
+// the hidden "New Game?" that held the focus before.
+TEST_F(PauseTest, ThePausedLookAfterGameOverGivesContinueTheKeys) {
+  enum Road { OverThenMinimised, EndedTickRunningThenMinimised };
+  const int keys[] = {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space};
+  for (Road road : {OverThenMinimised, EndedTickRunningThenMinimised}) {
+    for (int key : keys) {
+      SCOPED_TRACE(testing::Message() << "road " << road << " key " << key);
+      zimo().StartGame();
+      EndTheGame();
+      ASSERT_EQ(zimo().focusWidget(), zimo().cmdNew());
+      if (road == EndedTickRunningThenMinimised) {
+        Minimise();
+        zimo().cmdContinue()->click();
+        ASSERT_EQ(Overlays(), Cover | NewGame);
+      }
+      Minimise();
+      ASSERT_EQ(Overlays(), kPaused | NewGame);
+      EXPECT_EQ(zimo().focusWidget(), zimo().cmdContinue());
+      Tap(key);
+      EXPECT_EQ(Overlays(), Cover | NewGame) << "the key did not continue";
+      EXPECT_TRUE(Ticking());
+      EXPECT_FALSE(app.HasStart() && app.frmStart().isVisible()) << "the hidden \"New Game?\" acted";
+      EXPECT_TRUE(zimo().isVisible());
+    }
+  }
 }
 
 TEST_F(PauseTest, ADownPressWhileNoTickRunsIsCarriedIntoTheNextGame) {

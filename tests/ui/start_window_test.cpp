@@ -8,6 +8,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "fake_services.h"
+#include "game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/splash_window.h"
@@ -33,8 +34,7 @@ class SpeedWindow : public ::testing::Test {
 
   // A finished game, and "New Game?" back to the speed window.
   void FinishGameAndAskForANewOne() {
-    zimo.tmrGame().stop();
-    zimo.SetGameEnd(true);
+    ASSERT_TRUE(EndGameByTick(zimo));
     zimo.cmdNew_Click();
   }
 
