@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTime>
 #include <algorithm>
@@ -11,21 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/message_box.h"
+
 int QtServices::MsgBox(std::string_view prompt, int buttons, std::string_view title) {
-  QMessageBox box;
-  box.setIcon(QMessageBox::NoIcon);
-  box.setWindowTitle(QString::fromUtf8(title.data(), static_cast<int>(title.size())));
-  box.setTextFormat(Qt::PlainText);
-  QString text = QString::fromUtf8(prompt.data(), static_cast<int>(prompt.size()));
-  box.setText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-  if (buttons == vb::vbYesNo) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::No ? vb::vbNo : vb::vbYes;
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return vb::vbOK;
+  MsgBoxDialog box(prompt, buttons, title);
+  return box.Ask();
 }
 
 void QtServices::End() {

@@ -1,0 +1,75 @@
+#include "app/message_box.h"
+
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/runtime.h"
+
+namespace {
+QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent)
+    : QDialog(parent), buttons_(buttons), answer_(buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK) {
+  setWindowTitle(FromUtf8(title));
+  setModal(true);
+
+  // A plain label without word wrap: each CR LF starts a line, and nothing else does.
+  QString lines = FromUtf8(prompt);
+  lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text_ = new QLabel(lines, this);
+  text_->setTextFormat(Qt::PlainText);
+  text_->setWordWrap(false);
+  text_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  auto* box = new QDialogButtonBox(this);
+  box->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+  if (buttons == vb::vbYesNo) {
+    yes_ = box->addButton(QDialogButtonBox::Yes);
+    no_ = box->addButton(QDialogButtonBox::No);
+    connect(yes_, &QPushButton::clicked, this, [this] { done(vb::vbYes); });
+    connect(no_, &QPushButton::clicked, this, [this] { done(vb::vbNo); });
+    yes_->setDefault(true);
+    yes_->setFocus();
+  } else {
+    ok_ = box->addButton(QDialogButtonBox::Ok);
+    connect(ok_, &QPushButton::clicked, this, [this] { done(vb::vbOK); });
+    ok_->setDefault(true);
+    ok_->setFocus();
+  }
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(text_);
+  layout->addWidget(box);
+  layout->activate();
+  // Sized to its text as a whole, never less than its title needs; the user cannot resize it.
+  const QSize hint = sizeHint();
+  setFixedSize(std::max(hint.width(), WidthForTitle(windowTitle())), hint.height());
+}
+
+int MsgBoxDialog::Ask() {
+  exec();
+  return answer_;
+}
+
+void MsgBoxDialog::done(int answer) {
+  answer_ = answer;
+  QDialog::done(answer);
+}
+
+void MsgBoxDialog::reject() { done(buttons_ == vb::vbYesNo ? vb::vbNo : vb::vbOK); }
+
+int MsgBoxDialog::WidthForTitle(const QString& title) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The window icon and the minimise, maximise and close buttons, each somewhat wider than a
+  // line of the title is high, and a margin at either end.
+  const int line = metrics.height();
+  return metrics.horizontalAdvance(title) + 4 * (line + 10) + 2 * line;
+}

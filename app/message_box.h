@@ -1,0 +1,43 @@
+#pragma once
+// The program's message box: modal, no icon, the text shown line for line exactly as given
+// (never wrapped), and wide enough for the window manager to show the whole title.
+#include <QDialog>
+#include <string_view>
+
+class QLabel;
+class QPushButton;
+
+class MsgBoxDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // prompt: lines joined by CR LF; buttons: vbOKOnly or vbYesNo (Yes the default).
+  MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent = nullptr);
+
+  // vbYes or vbNo for a Yes/No box, vbOK for an OK box. Escape and the close box answer No
+  // on a Yes/No box and OK on an OK box.
+  int Answer() const { return answer_; }
+
+  // Shows the box and waits for the answer.
+  int Ask();
+
+  QLabel* text() const { return text_; }
+  QPushButton* yes() const { return yes_; }
+  QPushButton* no() const { return no_; }
+  QPushButton* ok() const { return ok_; }
+
+  // The least width that leaves the window manager room for the whole title beside its icon
+  // and its buttons, measured in the bold title font.
+  static int WidthForTitle(const QString& title);
+
+ public slots:
+  void done(int answer) override;
+  void reject() override;
+
+ private:
+  int buttons_;
+  int answer_;
+  QLabel* text_ = nullptr;
+  QPushButton* yes_ = nullptr;
+  QPushButton* no_ = nullptr;
+  QPushButton* ok_ = nullptr;
+};
