@@ -68,6 +68,13 @@ void SetFormTop(QWidget& w, double twips) {
   w.move(w.frameGeometry().x(), vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel));
 }
 
+void BringToFront(QWidget& window) {
+  const Qt::WindowStates state = window.windowState();
+  if (state & Qt::WindowMinimized) window.setWindowState(state & ~Qt::WindowMinimized);
+  window.raise();
+  window.activateWindow();
+}
+
 double CentredTwips(int screenPixels, double outerTwips) {
   return (screenPixels - outerTwips / vb::TwipsPerPixel) / 2 * vb::TwipsPerPixel;
 }

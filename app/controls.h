@@ -31,6 +31,12 @@ double FormHeight(const QWidget& w);
 void SetFormLeft(QWidget& w, double twips);
 void SetFormTop(QWidget& w, double twips);
 
+// Brings a window to the front as the toolkit's ZOrder 0 does, also when the player has
+// minimised it: X11 window managers keep a minimised window iconified through raise and
+// activate, so it is restored first, then raised and made the active window. On a hidden
+// window it clears the minimised state, so that the next showing is a normal one.
+void BringToFront(QWidget& window);
+
 // Top (or Left) in twips that centres an outer size in twips on a screen size in pixels.
 double CentredTwips(int screenPixels, double outerTwips);
 

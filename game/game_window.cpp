@@ -296,6 +296,12 @@ void FrmZimo::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*event), ShiftOf(*event));
 }
 
+void FrmZimo::setVisible(bool visible) {
+  if (visible) BringToFront(*this);  // a minimised window shows as a normal one
+  QMainWindow::setVisible(visible);
+  if (visible) BringToFront(*this);
+}
+
 // Shown by Begin: the player's keys go to the game at once.
 void FrmZimo::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);

@@ -29,6 +29,9 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   int32_t Score() const { return s_.Score; }
   void SetScore(int32_t value) { s_.Score = value; }
 
+  // Showing the window (Begin) also brings it to the front, restored if it was minimised.
+  void setVisible(bool visible) override;
+
   // Public procedures.
   void cmdNew_Click();
   void StartGame();

@@ -119,10 +119,7 @@ void FrmHighScores::CalculateHighScores() {
   app_.services().MsgBox("You have a new high score!!!", vb::vbOKOnly, "New High Score");
 }
 
-void FrmHighScores::ZOrder(int) {
-  raise();
-  activateWindow();
-}
+void FrmHighScores::ZOrder(int) { BringToFront(*this); }
 
 void FrmHighScores::ShowRows() {
   for (int r = 1; r <= zimo::kScoreRows; ++r) {

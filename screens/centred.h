@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include "app/controls.h"
+
 class CentredWindow : public QWidget {
  public:
   CentredWindow() : QWidget(nullptr) {}
@@ -18,11 +20,9 @@ class CentredWindow : public QWidget {
         move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
       }
     }
+    if (visible) BringToFront(*this);  // a minimised window shows as a normal one
     QWidget::setVisible(visible);
-    if (visible) {
-      raise();
-      activateWindow();
-    }
+    if (visible) BringToFront(*this);
   }
 
  private:
