@@ -1,7 +1,9 @@
 #include "app/controls.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QWidget>
 #include <cmath>
@@ -55,17 +57,28 @@ QFont ToolkitFont(const QString& family, double points, bool bold, bool italic, 
   return font;
 }
 
-double FormLeft(const QWidget& w) { return w.frameGeometry().x() * double(vb::TwipsPerPixel); }
-double FormTop(const QWidget& w) { return w.frameGeometry().y() * double(vb::TwipsPerPixel); }
+QPoint ToolkitOrigin() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().topLeft() : QPoint();
+}
+
+double FormLeft(const QWidget& w) {
+  return (w.frameGeometry().x() - ToolkitOrigin().x()) * double(vb::TwipsPerPixel);
+}
+double FormTop(const QWidget& w) {
+  return (w.frameGeometry().y() - ToolkitOrigin().y()) * double(vb::TwipsPerPixel);
+}
 double FormWidth(const QWidget& w) { return w.frameGeometry().width() * double(vb::TwipsPerPixel); }
 double FormHeight(const QWidget& w) { return w.frameGeometry().height() * double(vb::TwipsPerPixel); }
 
 void SetFormLeft(QWidget& w, double twips) {
-  w.move(vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel), w.frameGeometry().y());
+  const int x = vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel) + ToolkitOrigin().x();
+  w.move(x, w.frameGeometry().y());
 }
 
 void SetFormTop(QWidget& w, double twips) {
-  w.move(w.frameGeometry().x(), vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel));
+  const int y = vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel) + ToolkitOrigin().y();
+  w.move(w.frameGeometry().x(), y);
 }
 
 void BringToFront(QWidget& window) {

@@ -2,6 +2,7 @@
 // The toolkit's controls as the windows use them: twips, key codes, fonts, coloured
 // buttons and the keyboard focus rule.
 #include <QFont>
+#include <QPoint>
 #include <QPushButton>
 #include <QRect>
 #include <functional>
@@ -22,12 +23,19 @@ int16_t ShiftOf(const QKeyEvent& event);
 QFont ToolkitFont(const QString& family, double points, bool bold, bool italic = false,
                   bool underline = false);
 
-// Outer geometry of a window in twips, read from its real frame.
+// The toolkit's screen coordinates put the primary screen's top-left corner at (0, 0); Qt's
+// global coordinates put it wherever the desktop has it. This is that corner in Qt's
+// coordinates, by which every window position and pointer position is shifted.
+QPoint ToolkitOrigin();
+
+// Outer geometry of a window in twips, read from its real frame, from the primary screen's
+// corner.
 double FormLeft(const QWidget& w);
 double FormTop(const QWidget& w);
 double FormWidth(const QWidget& w);
 double FormHeight(const QWidget& w);
-// Places a window's outer top-left corner; fractions of a pixel round halves to even.
+// Places a window's outer top-left corner, from the primary screen's corner; fractions of a
+// pixel round halves to even.
 void SetFormLeft(QWidget& w, double twips);
 void SetFormTop(QWidget& w, double twips);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/controls.h"
 #include "app/message_box.h"
 
 int QtServices::MsgBox(std::string_view prompt, int buttons, std::string_view title) {
@@ -39,8 +40,9 @@ int32_t QtServices::GetSystemMetrics(int32_t index) {
   return 0;
 }
 
+// The pointer in the toolkit's screen pixels: from the primary screen's corner.
 int32_t QtServices::GetCursorPos(PointAPI& point) {
-  const QPoint pos = QCursor::pos();
+  const QPoint pos = QCursor::pos() - ToolkitOrigin();
   point.x = pos.x();
   point.y = pos.y();
   return 1;
@@ -50,8 +52,10 @@ void QtServices::mouse_event(int32_t flags, int32_t dx, int32_t dy, int32_t, int
   if (!(flags & MOUSEEVENTF_MOVE) || !(flags & MOUSEEVENTF_ABSOLUTE)) return;
   const int32_t w = GetSystemMetrics(0), h = GetSystemMetrics(1);
   if (w <= 0 || h <= 0) return;
-  // 0..65535 spans the screen; map back to the pixel that the caller scaled from.
+  // 0..65535 spans the primary screen; map back to the pixel that the caller scaled from.
   const int x = static_cast<int>(std::lround(dx * double(w) / 65535.0));
   const int y = static_cast<int>(std::lround(dy * double(h) / 65535.0));
-  QCursor::setPos(QGuiApplication::primaryScreen(), std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+  const QPoint origin = ToolkitOrigin();
+  QCursor::setPos(QGuiApplication::primaryScreen(), origin.x() + std::clamp(x, 0, w - 1),
+                  origin.y() + std::clamp(y, 0, h - 1));
 }
