@@ -60,11 +60,14 @@ class BoardView : public QWidget {
       const int picture = form_.board_[i].picture;
       if (picture != kEmpty && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), form_.imgColor_[picture]);
     }
-    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
-    p.drawLine(QPointF(570 / 15.0, 1035 / 15.0), QPointF(3990 / 15.0, 1035 / 15.0));  // top
-    p.drawLine(QPointF(585 / 15.0, 8940 / 15.0), QPointF(3990 / 15.0, 8940 / 15.0));  // bottom
-    p.drawLine(QPointF(585 / 15.0, 1020 / 15.0), QPointF(585 / 15.0, 8940 / 15.0));   // left
-    p.drawLine(QPointF(3990 / 15.0, 1020 / 15.0), QPointF(3990 / 15.0, 8940 / 15.0)); // right
+    // The four frame lines, 2 pixels wide and centred on their coordinates, each reaching
+    // both of its end points, so that the frame's corners are closed.
+    auto across = [&](double x1, double x2, double y) { p.fillRect(Px(x1), Px(y) - 1, Px(x2) - Px(x1) + 1, 2, Qt::black); };
+    auto down = [&](double x, double y1, double y2) { p.fillRect(Px(x) - 1, Px(y1), 2, Px(y2) - Px(y1) + 1, Qt::black); };
+    across(570, 3990, 1035);  // top
+    across(585, 3990, 8940);  // bottom
+    down(585, 1020, 8940);    // left
+    down(3990, 1020, 8940);   // right
   }
 
  private:
