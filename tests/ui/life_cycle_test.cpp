@@ -149,18 +149,45 @@ TEST_F(LifeCycleTest, InformationMenusPauseOnlyARunningGameOnScreen) {
   }
 }
 
-TEST_F(LifeCycleTest, RulesBoxHoldsItsNineLines) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", from)) {
+    lines.push_back(text.substr(from, at - from));
+    from = at + 2;
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+TEST_F(LifeCycleTest, RulesBoxHoldsItsNineLinesWordForWord) {
+  const std::vector<std::string> rules = {
+      "The goal of Zimo is to eliminate as many bubbles as possible.  To do this, you",
+      "must horizontally or vertically line up at least three bubbles of the same color.",
+      "Your game ends when a stack of bubbles reaches the top.  Use the LEFT and",
+      "RIGHT arrow keys to move the bubbles sideways as they fall down.  Use the",
+      "UP arrow key to change the positions of the falling bubbles.  Use the DOWN",
+      "arrow key to temporarily increase the speed of the falling bubbles.  There are",
+      "four speeds at which the game can be played.  The greater the speed, and the",
+      "larger the match, the more points you will earn for each match made.  Press",
+      "the ESC key to pause and unpause your game.",
+  };
   zimo().mnuRules_Click();
-  const std::string& text = svc.boxes.back().prompt;
-  int lines = 1;
-  for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
-  EXPECT_EQ(lines, 9);
-  EXPECT_EQ(text.substr(0, 64), "The goal of Zimo is to eliminate as many bubbles as possible.  T");
-  EXPECT_EQ(text.substr(text.size() - 43), "the ESC key to pause and unpause your game.");
+  const ShownBox& box = svc.boxes.back();
+  EXPECT_EQ(box.title, "Rules of Zimo...");
+  EXPECT_EQ(box.buttons, vb::vbOKOnly);
+  const std::vector<std::string> shown = Lines(box.prompt);
+  ASSERT_EQ(shown.size(), rules.size());
+  for (size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(shown[i], rules[i]) << "line " << i + 1;
+
   zimo().mnuAbout_Click();
-  const std::string& about = svc.boxes.back().prompt;
-  EXPECT_EQ(std::count(about.begin(), about.end(), '\n'), 5);
-  EXPECT_NE(about.back(), '\n');
+  const std::vector<std::string> about = Lines(svc.boxes.back().prompt);
+  EXPECT_EQ(svc.boxes.back().title, "About Zimo...");
+  ASSERT_EQ(about.size(), 6u);
+  for (const std::string& line : about) {
+    EXPECT_FALSE(line.empty());
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+  }
 }
 
 TEST_F(LifeCycleTest, HighScoresAfterAGameShowsTheTableWithoutASecondEntry) {

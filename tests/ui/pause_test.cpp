@@ -145,6 +145,40 @@ TEST_F(PauseTest, ADownPressWhileNoTickRunsIsCarriedIntoTheNextGame) {
   EXPECT_EQ(zimo().state().TargetColumn, 4);
 }
 
+// Pausing stops the game tick only: a cascade under way removes its bubbles, closes the
+// columns and scores its chain while "PAUSED" shows, and then switches itself off.
+TEST_F(PauseTest, ACascadeUnderWayFinishesAndScoresWhilePaused) {
+  FrmZimo& z = zimo();
+  // Three greens (5) in column 4 with a yellow (4) on them; yellows beside the column's foot.
+  z.board() = Board::FromText(
+      "....4....\n"
+      "....5....\n"
+      "....5....\n"
+      "...454...\n");
+  z.state().DropRequested = true;
+  z.tmrGame_Timer();  // the landing: the greens are marked and scored
+  ASSERT_EQ(z.Score(), 20);
+  ASSERT_TRUE(z.tmrCheckForMoreCombos().isActive());
+
+  Tap(Qt::Key_Escape);
+  ASSERT_EQ(Overlays(), kPaused);
+  EXPECT_TRUE(z.tmrCheckForMoreCombos().isActive()) << "the pause stopped the cascade";
+
+  z.tmrCheckForMoreCombos_Timer();  // greens go, the yellow drops into a row of three
+  EXPECT_EQ(z.board()[4 * kRows + 0].code, kMarked);
+  EXPECT_EQ(z.board()[4 * kRows + 1].code, kEmpty);
+  EXPECT_EQ(z.Score(), 40);
+  EXPECT_EQ(z.lblScore()->text(), QStringLiteral("40"));
+  EXPECT_TRUE(z.tmrCheckForMoreCombos().isActive());
+
+  z.tmrCheckForMoreCombos_Timer();  // the yellows go; nothing is left marked
+  for (int column = 3; column <= 5; ++column) EXPECT_EQ(z.board()[column * kRows].code, kEmpty) << column;
+  EXPECT_FALSE(z.tmrCheckForMoreCombos().isActive());
+  EXPECT_EQ(z.Score(), 40);
+  EXPECT_EQ(Overlays(), kPaused);
+  EXPECT_FALSE(Ticking());
+}
+
 // The pointer over the board moves off it when the game resumes; the bounds are the cover
 // less four pixels, strictly.
 TEST_F(PauseTest, ResumeMovesThePointerOffTheBoardOnlyInsideTheBounds) {
