@@ -62,8 +62,12 @@ class BoardView : public QWidget {
     }
     // The four frame lines, 2 pixels wide and centred on their coordinates, each reaching
     // both of its end points, so that the frame's corners are closed.
-    auto across = [&](double x1, double x2, double y) { p.fillRect(Px(x1), Px(y) - 1, Px(x2) - Px(x1) + 1, 2, Qt::black); };
-    auto down = [&](double x, double y1, double y2) { p.fillRect(Px(x) - 1, Px(y1), 2, Px(y2) - Px(y1) + 1, Qt::black); };
+    auto across = [&](double x1, double x2, double y) {
+      p.fillRect(Px(x1), Px(y) - 1, Px(x2) - Px(x1) + 1, 2, Qt::black);
+    };
+    auto down = [&](double x, double y1, double y2) {
+      p.fillRect(Px(x) - 1, Px(y1), 2, Px(y2) - Px(y1) + 1, Qt::black);
+    };
     across(570, 3990, 1035);  // top
     across(585, 3990, 8940);  // bottom
     down(585, 1020, 8940);    // left

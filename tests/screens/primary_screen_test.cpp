@@ -24,7 +24,9 @@ const QRect kPrimary(1280, 200, 1024, 768);  // as two_screens.json sets it
 // nothing ends the process or writes beside the test.
 class ScreenServices : public QtServices {
  public:
-  int MsgBox(std::string_view, int buttons, std::string_view) override { return buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK; }
+  int MsgBox(std::string_view, int buttons, std::string_view) override {
+    return buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK;
+  }
   void End() override { ++ended; }
   std::string AppPath() override { return folder.path().toStdString(); }
   std::string Environ(std::string_view) override { return "PLAYER"; }

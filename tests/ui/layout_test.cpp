@@ -10,7 +10,8 @@ using namespace zimo;
 
 namespace {
 
-constexpr QRgb kBlackPixel = 0xff000000, kRedPixel = 0xffff0000, kBluePixel = 0xff0000ff, kWhitePixel = 0xffffffff;
+constexpr QRgb kBlackPixel = 0xff000000, kRedPixel = 0xffff0000;
+constexpr QRgb kBluePixel = 0xff0000ff, kWhitePixel = 0xffffffff;
 
 // The bounding box of the pixels of exactly one colour inside an area; empty when none.
 QRect Ink(const QImage& image, const QRect& area, QRgb colour) {
@@ -21,8 +22,10 @@ QRect Ink(const QImage& image, const QRect& area, QRgb colour) {
   return box;
 }
 
-// The ink of a text in a font: its width, and where it stands when centred in an area.
-int InkWidth(const QFont& font, const QString& text) { return QFontMetrics(font).tightBoundingRect(text).width(); }
+// The width of the ink of a text drawn in a font.
+int InkWidth(const QFont& font, const QString& text) {
+  return QFontMetrics(font).tightBoundingRect(text).width();
+}
 
 class LayoutTest : public GameWindowTest {
  protected:
@@ -106,10 +109,12 @@ TEST_F(LayoutTest, EachStateShowsItsOverlaysInTheirPlacesColoursAndOrder) {
 
     // The block hides the whole board, bubbles included; otherwise the board shows.
     if (c.block) {
-      EXPECT_EQ(Ink(shot, QRect(40, 70, 225, 525), kBlackPixel).size(), QSize(225, 525)) << "the board shows through";
+      EXPECT_EQ(Ink(shot, QRect(40, 70, 225, 525), kBlackPixel).size(), QSize(225, 525))
+          << "the board shows through";
       EXPECT_EQ(shot.pixel(cell), kBlackPixel);
     } else {
-      EXPECT_EQ(shot.pixel(emptyCell), Background(emptyCell.x(), emptyCell.y())) << "an empty cell shows the background";
+      EXPECT_EQ(shot.pixel(emptyCell), Background(emptyCell.x(), emptyCell.y()))
+          << "an empty cell shows the background";
       EXPECT_NE(shot.pixel(cell), Background(cell.x(), cell.y())) << "the bubble is hidden";
       EXPECT_NE(shot.pixel(cell), kBlackPixel);
     }
@@ -159,10 +164,11 @@ TEST_F(LayoutTest, ScoreLabelIsABorderedTransparentBoxWithItsNumberCentredInWhit
       zimo().lblScore()->setText(text);
       const QImage shot = Shot();
       // A one-pixel black border on the label's edges, none outside them.
-      for (const QPoint& p : {QPoint(score.left(), score.center().y()), QPoint(score.right(), score.center().y()),
-                              QPoint(score.left() + 5, score.top()), QPoint(score.left() + 5, score.bottom())})
+      const int middle = score.center().y(), nearLeft = score.left() + 5;
+      for (const QPoint& p : {QPoint(score.left(), middle), QPoint(score.right(), middle),
+                              QPoint(nearLeft, score.top()), QPoint(nearLeft, score.bottom())})
         EXPECT_EQ(shot.pixel(p), kBlackPixel) << p.x() << "," << p.y();
-      for (const QPoint& p : {QPoint(score.left() - 1, score.center().y()), QPoint(score.left() + 5, score.top() - 1)})
+      for (const QPoint& p : {QPoint(score.left() - 1, middle), QPoint(nearLeft, score.top() - 1)})
         EXPECT_EQ(shot.pixel(p), Background(p.x(), p.y())) << p.x() << "," << p.y();
       // Transparent inside the border.
       EXPECT_EQ(shot.pixel(score.topLeft() + QPoint(3, 3)), Background(score.left() + 3, score.top() + 3));
