@@ -115,10 +115,12 @@ check "Begin brings the game window above the open table" eventually restored_ab
 # Continue clicked with the pointer on it, over the board: the program reads the pointer
 # and moves it 30 pixels right of and 60 below the game window's outer corner.
 xdotool windowfocus --sync "$game" key Escape
-sleep 0.3
 origin "$game"
 read -r left _ top _ <<<"$(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
 board_top=$((Y + HEIGHT - 650))
+screen_pixel() { import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'; }
+continue_shown() { [ "$(screen_pixel $((X + 58)) $((board_top + 278)))" = "255 0 0" ]; }
+check "Escape pauses and shows the red \"Continue\"" eventually continue_shown
 xdotool mousemove $((X + 152)) $((board_top + 294)) click 1
 expected_x=$((X - left + 30))
 expected_y=$((Y - top + 60))
