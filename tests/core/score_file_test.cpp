@@ -106,6 +106,10 @@ TEST_F(ScoreFile, ReadsValuesSeparatedByCommasOrLineEnds) {
       {"a lone LF or CR ends a line", "\"A\"\n\"1\"\r\"B\"\n\"2\"", "A=1;B=2;X3=Y3"},
       {"LF then CR are two line ends", "\"A\"\n\r\"B\"", "A=;B=Y2;X3=Y3"},
       {"blanks on a last line are one empty value", "\"A\"\r\n\"1\"\r\n  ", "A=1;=Y2;X3=Y3"},
+      {"a leading byte-order mark is skipped", "\xEF\xBB\xBF\"BOB\"\r\n\"1\"\r\n", "BOB=1;X2=Y2;X3=Y3"},
+      {"a leading mark before a bare value", "\xEF\xBB\xBF BOB,1", "BOB=1;X2=Y2;X3=Y3"},
+      {"a mark anywhere else is text", "A,1,\xEF\xBB\xBF\"B\"", "A=1;\xEF\xBB\xBF\"B\"=Y2;X3=Y3"},
+      {"half a mark is text", "\xEF\xBB\"B\",1", "\xEF\xBB\"B\"=1;X2=Y2;X3=Y3"},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.rule);
@@ -116,6 +120,14 @@ TEST_F(ScoreFile, ReadsValuesSeparatedByCommasOrLineEnds) {
     EXPECT_EQ(Dump(table), c.rowsAfter);
     EXPECT_EQ(ReadFile(file), c.bytes) << "reading never changes the file";
   }
+}
+
+TEST_F(ScoreFile, AFileSavedWithAByteOrderMarkKeepsItsFirstPlayer) {
+  fs::path file = FileIn(NewFolder());
+  WriteFile(file, "\xEF\xBB\xBF" + WrittenForm(TableOf("BOB=120;ANN=90")));
+  ASSERT_TRUE(EnterScore(file, "cy", 100));
+  EXPECT_EQ(ReadFile(file), WrittenForm(TableOf("BOB=120;CY=100;ANN=90"))) << "written without the mark";
+  EXPECT_FALSE(EnterScore(file, "bob", 120)) << "BOB's row is found by the name";
 }
 
 TEST_F(ScoreFile, ReadsNoFurtherThanRowFifteen) {
@@ -211,7 +223,9 @@ TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsNeitherReadNorChanged) {
       EXPECT_EQ(Dump(table), "") << "nothing may be read";
       table.GetUsername([](std::string_view) { return std::string("bob"); });
       EXPECT_TRUE(table.OfferScore(100));
+      ::testing::internal::CaptureStderr();
       table.WriteScores(file.string());
+      EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << "the failed write is reported";
     }
     EXPECT_EQ(Dump(table), "BOB=100") << "the entry stays in the table";
     EXPECT_EQ(Snapshot(dir), before);
@@ -231,10 +245,13 @@ TEST_F(ScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   struct rlimit small = saved;
   small.rlim_cur = 1024;  // room for the old table, not for the new one
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
   table.WriteScores(file.string());
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
+  EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(Snapshot(file.parent_path()).size(), 1u) << "no temporary file is left behind";
 }

@@ -229,6 +229,28 @@ TEST_F(HighScoreWindow, AnEnteringScoreShowsTheWindowInFrontAndThenTheBox) {
   EXPECT_FALSE(scores.isVisible());
 }
 
+TEST_F(HighScoreWindow, TheScoreFileIsNotLockedWhileTheNewHighScoreBoxIsOpen) {
+  FrmZimo& zimo = app.frmZimo();
+  zimo.SetScore(500);
+  zimo.SetGameEnd(true);
+  // Another copy of the game, entering its own score while this one's box waits for the player.
+  bool otherCopyEntered = false;
+  svc.onBox = [&](const ShownBox&) {
+    const std::string path = ScoreFile(svc.appPath);
+    zimo::ScoreFileLock lock(path, 0);
+    zimo::ScoreTable other;
+    other.ReadScores(path);
+    other.GetUsername([](std::string_view) { return std::string("ann"); });
+    otherCopyEntered = lock.Held() && other.OfferScore(700);
+    other.WriteScores(path);
+  };
+  app.frmHighScores().CalculateHighScores();
+  ASSERT_EQ(svc.boxes.size(), 1u);
+  EXPECT_TRUE(otherCopyEntered);
+  const std::string bytes = FileBytes(ScoreFile(svc.appPath));
+  EXPECT_EQ(bytes.rfind("\"ANN\"\r\n\"700\"\r\n\"PLAYER\"\r\n\"500\"\r\n", 0), 0u) << bytes;
+}
+
 TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {
   const std::string huge(1 << 20, '7');
   WriteScoreFile(svc.appPath, {{"<b>ANN</b>", " 0012abc"},
