@@ -247,15 +247,6 @@ std::string PlayerName(std::string_view raw) {
   return name;
 }
 
-std::string TextOf(const std::array<ScoreRow, kScoreRows>& rows) {
-  std::string text;
-  for (const ScoreRow& row : rows) {
-    text += '"' + row.Name + "\"\r\n";
-    text += '"' + row.Score + "\"\r\n";
-  }
-  return text;
-}
-
 // Overwrites the file in its place, for folders that take no new file and files whose owner
 // a new file could not keep. The room for the new table is reserved before the first byte
 // changes, and a write that fails all the same puts the old bytes back, so the file ends up
@@ -351,11 +342,7 @@ void ScoreTable::GetUsername(const EnvironFn& environ) {
   }
 }
 
-void ScoreTable::ReadScores(const std::string& path) {
-  std::string data;
-  if (!Fd(OpenToAppend(path)).ok() || !ReadPrefix(path, data)) return;
-  std::string_view text(data);
-  // Text editors may start the file with a byte-order mark; it is no part of the first name.
+void ScoreTable::ReadText(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   ValueReader reader(text);
   std::string value;
@@ -368,6 +355,20 @@ void ScoreTable::ReadScores(const std::string& path) {
   }
 }
 
+std::string ScoreTable::FileText() const {
+  std::string text;
+  for (const ScoreRow& row : rows_) {
+    text += '"' + row.Name + "\"\r\n";
+    text += '"' + row.Score + "\"\r\n";
+  }
+  return text;
+}
+
+void ScoreTable::ReadScores(const std::string& path) {
+  std::string data;
+  if (Fd(OpenToAppend(path)).ok() && ReadPrefix(path, data)) ReadText(data);
+}
+
 void ScoreTable::WriteScores(const std::string& path) const {
   Fd file(OpenToAppend(path));
   struct stat st {};
@@ -378,7 +379,7 @@ void ScoreTable::WriteScores(const std::string& path) const {
   const std::string target = PathOfOpenFile(file.get(), path);
   if (target.empty() || !NamesFile(target, st)) return ReportUnwritten(path, "finding the file", ESTALE);
 
-  const std::string text = TextOf(rows_);
+  const std::string text = FileText();
   ScoreFileLock* lock = heldLock && heldLock->path_ == path ? heldLock : nullptr;
   int movedLock = -1;
   switch (ReplaceFile(target, st, text, lock, movedLock)) {

@@ -37,8 +37,16 @@ class ScoreTable {
   // The player's name: NWUSERNAME, LOGIN, USERNAME, then LOGNAME and USER; the first that
   // gives a name after upper-casing, making the file's separators harmless and stripping spaces.
   void GetUsername(const EnvironFn& environ);
+  // Sets the rows that a score file's text covers, from row 1 on, and leaves the others as
+  // they are. Values are separated by commas or line ends; a value in double quotes is taken
+  // without them. A leading byte-order mark, as text editors save one, is skipped.
+  void ReadText(std::string_view text);
+  // The score file's text for the rows: each name and each score as a line in double quotes
+  // ended by CR LF, rows 1 to 15. A text holding a double quote does not read back whole.
+  std::string FileText() const;
+
   // Reads the score file over the rows it covers; creates it empty when missing; reads
-  // nothing when it may not be written; never fails. A leading byte-order mark is skipped.
+  // nothing when it may not be written; never fails.
   void ReadScores(const std::string& path);
   // Rewrites the score file whole from the rows; never fails, but says on standard error when
   // the table did not reach the file. The new file keeps the old one's owner, group and mode.
