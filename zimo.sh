@@ -4,7 +4,7 @@
 #   ./zimo.sh test           build and run every test
 #   ./zimo.sh test-sanitize  the same tests built with AddressSanitizer and UBSan
 #   ./zimo.sh bench          the benchmarks: rules, timers, start-up and memory
-#   ./zimo.sh fuzz [SECONDS] the score-file reader under libFuzzer
+#   ./zimo.sh fuzz [SECONDS] the score-file text and the entry rule under libFuzzer
 set -euo pipefail
 cd "$(dirname "$0")"
 

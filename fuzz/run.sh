@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the score reader fuzz target with clang in BUILD_DIR and runs it for SECONDS
+# Builds the score-text fuzz target with clang in BUILD_DIR and runs it for SECONDS
 # (default 30) on a copy of the seed corpus. Exits non-zero on any crash, leak or hang;
 # the failing input is kept in BUILD_DIR/fuzz-artifacts/.
 # Usage: fuzz/run.sh BUILD_DIR [SECONDS]
@@ -16,20 +16,16 @@ seconds=${2:-30}
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZIMO_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build_dir" --target score_reader_fuzz
+cmake --build "$build_dir" --target score_text_fuzz
 build_dir=$(cd "$build_dir" && pwd)
 
-# Work in memory where the machine offers it: every run writes the table to a file.
-base=${TMPDIR:-/tmp}
-if [[ -d /dev/shm && -w /dev/shm ]]; then base=/dev/shm; fi
-work=$(mktemp -d -p "$base" zimo-fuzz-run.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/zimo-fuzz-run.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export TMPDIR=$work
 mkdir -p "$work/corpus" "$build_dir/fuzz-artifacts"
-cp "$source_dir"/fuzz/corpus/score_reader/* "$work/corpus/"
+cp "$source_dir"/fuzz/corpus/score_text/* "$work/corpus/"
 # A line longer than the reader keeps of one value; too big to keep in the repository.
 head -c 70000 /dev/zero | tr '\0' 'M' >"$work/corpus/long_line"
 
-"$build_dir/fuzz/score_reader_fuzz" "$work/corpus" \
+"$build_dir/fuzz/score_text_fuzz" "$work/corpus" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$build_dir/fuzz-artifacts/" -print_final_stats=1

@@ -110,10 +110,14 @@ void FrmHighScores::CalculateHighScores() {
   FrmZimo& zimo = app_.frmZimo();
   if (zimo.GameEnd()) NewScore = zimo.Score();
   GetUsername();
+  // Another copy of the game may be entering a score at the same moment: the file stays
+  // locked from this read to the end of the write, so that neither entry is lost.
+  zimo::ScoreFileLock fileLock(ScoreFilePath());
   ReadScores();
   if (!table_.OfferScore(NewScore)) return;
   ShowRows();
   WriteScores();
+  fileLock.Release();  // never held while the box waits for the player
   ZOrder(0);
   setVisible(true);
   app_.services().MsgBox("You have a new high score!!!", vb::vbOKOnly, "New High Score");

@@ -1,57 +1,129 @@
 #include "scores/score_table.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "app/runtime.h"
+#include "scores/score_file_calls.h"
 
 namespace zimo {
+
+namespace score_file_calls {
 namespace {
+
+int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+
+const Calls kReal = {RealOpen, ::mkostemp, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync,
+                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock};
+Calls current = kReal;
+
+}  // namespace
+
+Calls& Current() { return current; }
+const Calls& Real() { return kReal; }
+
+}  // namespace score_file_calls
+
+namespace {
+
+using score_file_calls::Current;
+
+// The name a write under the lock gives its new table before the table takes the file's
+// place; the next write reuses it, so a write that dies half-way leaves nothing that piles up.
+constexpr const char* kTemporarySuffix = ".new";
+
+ScoreFileLock* heldLock = nullptr;
 
 class Fd {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~Fd() { Reset(); }
   int get() const { return fd_; }
   bool ok() const { return fd_ >= 0; }
-  bool Close() {
+  int release() {
     int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    return fd;
+  }
+  void Reset() {
+    if (fd_ >= 0) Current().close(fd_);
+    fd_ = -1;
   }
 
  private:
   int fd_;
 };
 
-int Open(const std::string& path, int flags, mode_t mode = 0) {
+void Report(const std::string& path, const char* what, int error = 0) {
+  if (error) std::fprintf(stderr, "zimo: %s: %s: %s\n", path.c_str(), what, std::strerror(error));
+  else std::fprintf(stderr, "zimo: %s: %s\n", path.c_str(), what);
+}
+
+void ReportUnwritten(const std::string& path, const char* step, int error) {
+  std::fprintf(stderr, "zimo: the high scores were not written to %s: %s: %s\n", path.c_str(), step,
+               std::strerror(error));
+}
+
+bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+
+bool TrustedLinkOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the score file, following it when it is a link only under the link rule; a link that
+// turns into another between the look and the open is refused too.
+int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
+  struct stat name {};
+  const bool exists = ::lstat(path.c_str(), &name) == 0;
+  const bool link = exists && S_ISLNK(name.st_mode);
+  if (link && !TrustedLinkOwner(name.st_uid)) {
+    errno = EACCES;
+    return -1;
+  }
+  flags |= O_CLOEXEC | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+  do fd = Current().open(path.c_str(), flags, mode);
   while (fd < 0 && errno == EINTR);
+  if (fd < 0 || !link) return fd;
+  struct stat again {};
+  if (::lstat(path.c_str(), &again) != 0 || !SameFile(again, name)) {
+    Current().close(fd);
+    errno = EACCES;
+    return -1;
+  }
   return fd;
+}
+
+// True when the path, under the link rule, still names the file `file` describes.
+bool NamesFile(const std::string& path, const struct stat& file) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return false;
+  if (S_ISLNK(st.st_mode) && (!TrustedLinkOwner(st.st_uid) || ::stat(path.c_str(), &st) != 0)) return false;
+  return SameFile(st, file);
 }
 
 // Opening to append is the test of "may be written" and creates a missing file empty.
 // Non-blocking, so that a pipe in the file's place cannot stall the program.
-bool OpenToAppend(const std::string& path, struct stat* st) {
-  Fd fd(Open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666));
-  if (!fd.ok()) return false;
-  struct stat local;
-  if (!st) st = &local;
-  return ::fstat(fd.get(), st) == 0;
+int OpenToAppend(const std::string& path) {
+  return OpenScoreFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
 }
 
 bool ReadPrefix(const std::string& path, std::string& data) {
-  Fd fd(Open(path, O_RDONLY | O_NONBLOCK));
+  Fd fd(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
   struct stat st;
   if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   data.clear();
@@ -66,14 +138,54 @@ bool ReadPrefix(const std::string& path, std::string& data) {
   return true;
 }
 
+// False with errno set when the bytes could not all be written; a write that takes nothing
+// counts as a full disk.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ssize_t n = Current().write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+bool WriteAllAt(int fd, std::string_view bytes, off_t offset) {
+  while (!bytes.empty()) {
+    ssize_t n = Current().pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
+bool ReadAllAt(int fd, std::string& bytes, off_t offset) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = Current().pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;  // the file shrank under us
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The path of the file an open descriptor refers to, with every link resolved.
+std::string PathOfOpenFile(int fd, const std::string& opened) {
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  char buffer[4096];
+  ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
+  if (n > 0 && static_cast<size_t>(n) < sizeof buffer && buffer[0] == '/') return std::string(buffer, static_cast<size_t>(n));
+  char* real = ::realpath(opened.c_str(), nullptr);
+  if (!real) return {};
+  std::string path(real);
+  std::free(real);
+  return path;
 }
 
 // Values separated by commas or line ends (CR LF, CR or LF). A value in double quotes ends
@@ -135,6 +247,91 @@ std::string PlayerName(std::string_view raw) {
   return name;
 }
 
+// Overwrites the file in its place, for folders that take no new file and files whose owner
+// a new file could not keep. The room for the new table is reserved before the first byte
+// changes, and a write that fails all the same puts the old bytes back, so the file ends up
+// holding the old table or the new one.
+void WriteInPlace(const std::string& path, const struct stat& file, const std::string& text) {
+  Fd fd(OpenScoreFile(path, O_RDWR | O_NONBLOCK));
+  struct stat st {};
+  if (!fd.ok()) return ReportUnwritten(path, "opening it to rewrite in place", errno);
+  if (::fstat(fd.get(), &st) != 0 || !SameFile(st, file) || !S_ISREG(st.st_mode))
+    return ReportUnwritten(path, "opening it to rewrite in place", ESTALE);
+
+  const off_t oldSize = st.st_size;
+  const off_t newSize = static_cast<off_t>(text.size());
+  std::string kept(static_cast<size_t>(std::min(oldSize, newSize)), '\0');
+  if (!ReadAllAt(fd.get(), kept, 0)) return ReportUnwritten(path, "keeping the old table", errno);
+
+  if (int error = Current().posix_fallocate(fd.get(), 0, std::max(oldSize, newSize))) {
+    // A failed reservation may still have grown the file; the old table itself is untouched.
+    struct stat now {};
+    if (::fstat(fd.get(), &now) == 0 && now.st_size != oldSize) Current().ftruncate(fd.get(), oldSize);
+    return ReportUnwritten(path, "reserving room", error);
+  }
+  if (!WriteAllAt(fd.get(), text, 0) || Current().ftruncate(fd.get(), newSize) != 0) {
+    const int error = errno;
+    const bool restored = WriteAllAt(fd.get(), kept, 0) && Current().ftruncate(fd.get(), oldSize) == 0;
+    return ReportUnwritten(path, restored ? "rewriting in place; the old table is kept"
+                                          : "rewriting in place; the file may be damaged",
+                           error);
+  }
+  if (Current().fsync(fd.get()) != 0) ReportUnwritten(path, "flushing it to the disk", errno);
+}
+
+enum class Replaced { Done, Failed, Refused };
+
+// A new file for the table beside the old one. Under the lock it always has the same name, so
+// that one left behind by a write that died is taken over; without the lock another copy of
+// the game may be using that name, and the new file gets a name of its own.
+int CreateTemporary(const std::string& target, bool locked, std::string& name) {
+  if (locked) {
+    name = target + kTemporarySuffix;
+    Current().unlink(name.c_str());
+    int fd;
+    do fd = Current().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    while (fd < 0 && errno == EINTR);
+    // Left by another user in a folder where only its owner may remove it.
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  name = target + ".XXXXXX";
+  return Current().mkostemp(name.data(), O_CLOEXEC);
+}
+
+// Writes the table to a new file with the old file's owner, group and mode, and puts it in the
+// old file's place in one step. Refused when the folder takes no new file or the new file
+// could not be given the old one's owner: the caller then writes in place.
+Replaced ReplaceFile(const std::string& target, const struct stat& file, const std::string& text,
+                     ScoreFileLock* lock, int& lockFd) {
+  std::string temporary;
+  Fd out(CreateTemporary(target, lock != nullptr, temporary));
+  if (!out.ok()) {
+    if (IsRefusal(errno)) return Replaced::Refused;
+    ReportUnwritten(target, "creating the new file", errno);
+    return Replaced::Failed;
+  }
+  // A refusal to give the new file the old one's owner or place asks for the write in place;
+  // any other failure leaves the old file as it is.
+  auto giveUp = [&](const char* step, int error, bool refusalMayFallBack) {
+    out.Reset();
+    Current().unlink(temporary.c_str());
+    if (refusalMayFallBack && IsRefusal(error)) return Replaced::Refused;
+    ReportUnwritten(target, step, error);
+    return Replaced::Failed;
+  };
+  // The owner first: changing it may clear the mode's set-id bits.
+  if (Current().fchown(out.get(), file.st_uid, file.st_gid) != 0) return giveUp("giving it the owner", errno, true);
+  if (Current().fchmod(out.get(), file.st_mode & 07777) != 0) return giveUp("giving it the mode", errno, true);
+  if (!WriteAll(out.get(), text)) return giveUp("writing", errno, false);
+  if (Current().fsync(out.get()) != 0) return giveUp("flushing it to the disk", errno, false);
+  // The lock moves with the table: whoever waits on the old file finds the new one held.
+  const bool lockMoves = lock && Current().flock(out.get(), LOCK_EX | LOCK_NB) == 0;
+  // In a sticky folder only the file's owner may replace it.
+  if (Current().rename(temporary.c_str(), target.c_str()) != 0) return giveUp("putting it in place", errno, true);
+  if (lockMoves) lockFd = out.release();
+  return Replaced::Done;
+}
+
 }  // namespace
 
 void ScoreTable::GetUsername(const EnvironFn& environ) {
@@ -145,10 +342,9 @@ void ScoreTable::GetUsername(const EnvironFn& environ) {
   }
 }
 
-void ScoreTable::ReadScores(const std::string& path) {
-  std::string data;
-  if (!OpenToAppend(path, nullptr) || !ReadPrefix(path, data)) return;
-  ValueReader reader(data);
+void ScoreTable::ReadText(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  ValueReader reader(text);
   std::string value;
   // The table ends at row 15: whatever follows is never read into it.
   for (int r = 1; r <= kScoreRows && !reader.AtEnd(); ++r) {
@@ -159,40 +355,45 @@ void ScoreTable::ReadScores(const std::string& path) {
   }
 }
 
-void ScoreTable::WriteScores(const std::string& path) const {
-  struct stat st;
-  if (!OpenToAppend(path, &st) || !S_ISREG(st.st_mode)) return;
-
+std::string ScoreTable::FileText() const {
   std::string text;
   for (const ScoreRow& row : rows_) {
     text += '"' + row.Name + "\"\r\n";
     text += '"' + row.Score + "\"\r\n";
   }
+  return text;
+}
 
-  // Replace the file in one step, through a link if it is one, so that a failure part-way
-  // leaves the old table whole.
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return;
-  std::string target(real);
-  std::free(real);
-  std::string temporary = target + ".XXXXXX";
-  Fd out(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (out.ok()) {
-    ::fchmod(out.get(), st.st_mode & 0777);
-    if (WriteAll(out.get(), text) && ::fsync(out.get()) == 0 && out.Close() &&
-        ::rename(temporary.c_str(), target.c_str()) == 0)
+void ScoreTable::ReadScores(const std::string& path) {
+  std::string data;
+  if (Fd(OpenToAppend(path)).ok() && ReadPrefix(path, data)) ReadText(data);
+}
+
+void ScoreTable::WriteScores(const std::string& path) const {
+  Fd file(OpenToAppend(path));
+  struct stat st {};
+  if (!file.ok()) return ReportUnwritten(path, "opening it", errno);
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReportUnwritten(path, "not a regular file", EINVAL);
+
+  // The file itself, through a link if it is one.
+  const std::string target = PathOfOpenFile(file.get(), path);
+  if (target.empty() || !NamesFile(target, st)) return ReportUnwritten(path, "finding the file", ESTALE);
+
+  const std::string text = FileText();
+  ScoreFileLock* lock = heldLock && heldLock->path_ == path ? heldLock : nullptr;
+  int movedLock = -1;
+  switch (ReplaceFile(target, st, text, lock, movedLock)) {
+    case Replaced::Done:
+      if (movedLock >= 0) {
+        Current().close(lock->fd_);
+        lock->fd_ = movedLock;
+      }
       return;
-    ::unlink(temporary.c_str());
-    return;
+    case Replaced::Failed:
+      return;
+    case Replaced::Refused:
+      return WriteInPlace(path, st, text);
   }
-
-  // The folder takes no new file, but the file itself may be written: overwrite it in place.
-  if (errno != EACCES && errno != EPERM) return;
-  Fd file(Open(target, O_WRONLY | O_NONBLOCK));
-  if (!file.ok() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-  if (::lseek(file.get(), 0, SEEK_SET) == 0 && WriteAll(file.get(), text) &&
-      ::ftruncate(file.get(), static_cast<off_t>(text.size())) == 0)
-    ::fsync(file.get());
 }
 
 bool ScoreTable::OfferScore(int32_t NewScore) {
@@ -215,5 +416,45 @@ bool ScoreTable::OfferScore(int32_t NewScore) {
 }
 
 std::string ScoreTable::ScoreFilePath(const std::string& appPath) { return appPath + "/Zimo.txt"; }
+
+ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move(path)) {
+  if (heldLock) return;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs);
+  for (;;) {
+    Fd fd(OpenToAppend(path_));
+    struct stat st {};
+    // Nothing that could be read or written: reading and writing find that out themselves.
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    int result;
+    while ((result = Current().flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           Clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (result != 0) {
+      if (errno == EWOULDBLOCK) Report(path_, "another copy of the game keeps the high scores locked; going on without the lock");
+      else Report(path_, "cannot lock the high scores; going on without the lock", errno);
+      return;
+    }
+    // A write that finished while this one waited has put a new file in the old one's place.
+    if (NamesFile(path_, st)) {
+      fd_ = fd.release();
+      heldLock = this;
+      return;
+    }
+    if (Clock::now() >= giveUp) {
+      Report(path_, "the high scores keep changing; going on without the lock");
+      return;
+    }
+  }
+}
+
+ScoreFileLock::~ScoreFileLock() { Release(); }
+
+void ScoreFileLock::Release() {
+  if (fd_ < 0) return;
+  Current().close(fd_);
+  fd_ = -1;
+  if (heldLock == this) heldLock = nullptr;
+}
 
 }  // namespace zimo

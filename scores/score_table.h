@@ -14,12 +14,17 @@ constexpr int kScoreRows = 15;
 constexpr size_t kMaxScoreText = 64 * 1024;
 // The reader looks at no more of the file than this; the rest counts as past its end.
 constexpr size_t kMaxScoreFileBytes = 4 * 1024 * 1024;
+// How long a refresh waits for another copy of the game to finish with the score file.
+constexpr int kScoreLockPatienceMs = 3000;
 
 struct ScoreRow {
   std::string Name;   // lblName(r)
   std::string Score;  // lblScore(r): kept as text exactly as the file gave it
 };
 
+// Zimo.txt may be a symbolic link only when the link belongs to the user running the game or
+// to root: a link that another user planted is neither read nor written through, as if the
+// file could not be written.
 class ScoreTable {
  public:
   using EnvironFn = std::function<std::string(std::string_view)>;  // empty when unset
@@ -32,11 +37,22 @@ class ScoreTable {
   // The player's name: NWUSERNAME, LOGIN, USERNAME, then LOGNAME and USER; the first that
   // gives a name after upper-casing, making the file's separators harmless and stripping spaces.
   void GetUsername(const EnvironFn& environ);
+  // Sets the rows that a score file's text covers, from row 1 on, and leaves the others as
+  // they are. Values are separated by commas or line ends; a value in double quotes is taken
+  // without them. A leading byte-order mark, as text editors save one, is skipped.
+  void ReadText(std::string_view text);
+  // The score file's text for the rows: each name and each score as a line in double quotes
+  // ended by CR LF, rows 1 to 15. A text holding a double quote does not read back whole.
+  std::string FileText() const;
+
   // Reads the score file over the rows it covers; creates it empty when missing; reads
   // nothing when it may not be written; never fails.
   void ReadScores(const std::string& path);
-  // Replaces the score file whole from the rows in one step; leaves a file that may not be
-  // written untouched; never fails.
+  // Rewrites the score file whole from the rows; never fails, but says on standard error when
+  // the table did not reach the file. The new file keeps the old one's owner, group and mode.
+  // It replaces the old one in one step where the folder allows; otherwise the file is
+  // overwritten in place, with its room reserved first and the old table put back should the
+  // write fail. Either way the file holds the old table or the new one, never a mix.
   void WriteScores(const std::string& path) const;
   // The entry rule: steps 3 to 8 of a table refresh. True when the score entered.
   bool OfferScore(int32_t NewScore);
@@ -47,6 +63,27 @@ class ScoreTable {
  private:
   std::array<ScoreRow, kScoreRows> rows_{};
   std::string username_;
+};
+
+// Holds the score file against other copies of the game from the read before an offer to the
+// end of its write, so that two players finishing at once both keep their entries. Taking it
+// creates a missing file, as reading does. When it cannot be had within kScoreLockPatienceMs
+// (another copy stopped while holding it, or the system refuses the lock) the game goes on
+// without it and says so on standard error. A process holds one at a time.
+class ScoreFileLock {
+ public:
+  explicit ScoreFileLock(std::string path, int patienceMs = kScoreLockPatienceMs);
+  ~ScoreFileLock();
+  ScoreFileLock(const ScoreFileLock&) = delete;
+  ScoreFileLock& operator=(const ScoreFileLock&) = delete;
+
+  bool Held() const { return fd_ >= 0; }
+  void Release();
+
+ private:
+  friend class ScoreTable;  // a write that replaces the file hands the lock on to the new one
+  std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace zimo

@@ -34,104 +34,34 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return out;
 }
 
-TEST_F(ScoreFile, WritesThirtyQuotedLinesEachEndedByCrLf) {
-  fs::path file = FileIn(NewFolder());
-  TableOf("BOB=120;=;ANN, LEE=-7").WriteScores(file.string());
-  std::string expected = "\"BOB\"\r\n\"120\"\r\n\"\"\r\n\"\"\r\n\"ANN, LEE\"\r\n\"-7\"\r\n";
-  for (int line = 7; line <= 30; ++line) expected += "\"\"\r\n";
-  EXPECT_EQ(ReadFile(file), expected);
-}
-
-TEST_F(ScoreFile, ReadsBackEveryTextItWrote) {
-  fs::path file = FileIn(NewFolder());
-  ScoreTable written;
-  written.Row(1) = {"DOE, JANE", "0070"};
-  written.Row(2) = {"\tTAB ", "  12.5e1x"};
-  written.Row(4) = {std::string("NUL\0BYTE", 8), "J\xc3\xbcRGEN"};
-  written.Row(6) = {"", "9"};
-  written.Row(15) = {std::string(kMaxScoreText, 'W'), "'single'"};
-  written.WriteScores(file.string());
-
-  ScoreTable read = TableOf("x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x;x=x");
-  read.ReadScores(file.string());
-  for (int r = 1; r <= kScoreRows; ++r) {
-    EXPECT_EQ(read.Row(r).Name, written.Row(r).Name) << "row " << r;
-    EXPECT_EQ(read.Row(r).Score, written.Row(r).Score) << "row " << r;
-  }
-}
-
-TEST_F(ScoreFile, ReadsTheValuesOnOneLineLikeThirtyLines) {
-  ScoreTable full = TableOf(kFull);
-  std::string oneLine, spaced;
-  for (int r = 1; r <= kScoreRows; ++r) {
-    const char* comma = r < kScoreRows ? "," : "";
-    oneLine += '"' + full.Row(r).Name + "\",\"" + full.Row(r).Score + '"' + comma;
-    spaced += full.Row(r).Name + " , " + full.Row(r).Score + comma + " ";
-  }
-  for (const std::string& form : {WrittenForm(full), oneLine, oneLine + "\r\n", spaced}) {
-    SCOPED_TRACE(form);
+TEST_F(ScoreFile, ReadsTheFileAndNeverChangesIt) {
+  const std::string forms[] = {WrittenForm(TableOf(kFull)), "\"A\",\"1\",\"B\"", "\xEF\xBB\xBF\"BOB\"\r\n\"1\"", ""};
+  for (const std::string& bytes : forms) {
+    SCOPED_TRACE(bytes);
     fs::path file = FileIn(NewFolder());
-    WriteFile(file, form);
-    ScoreTable table;
-    table.ReadScores(file.string());
-    EXPECT_EQ(Dump(table), kFull);
+    WriteFile(file, bytes);
+    ScoreTable fromFile = TableOf("X1=Y1;X2=Y2"), fromText = TableOf("X1=Y1;X2=Y2");
+    fromFile.ReadScores(file.string());
+    fromText.ReadText(bytes);
+    EXPECT_EQ(Dump(fromFile), Dump(fromText));
+    EXPECT_EQ(ReadFile(file), bytes);
   }
 }
 
-struct FormCase {
-  const char* rule;
-  std::string bytes;
-  std::string rowsAfter;  // read over the rows X1=Y1;X2=Y2;X3=Y3
-};
-
-TEST_F(ScoreFile, ReadsValuesSeparatedByCommasOrLineEnds) {
-  const FormCase cases[] = {
-      {"an empty file changes no row", "", "X1=Y1;X2=Y2;X3=Y3"},
-      {"rows past the end keep their texts", "\"A\"\r\n\"1\"\r\n", "A=1;X2=Y2;X3=Y3"},
-      {"an empty row reads as two empty texts", "\"\"\r\n\"\"\r\n\"B\"\r\n\"2\"\r\n", "=;B=2;X3=Y3"},
-      {"an odd count names the next row and keeps its score", "\"A\",\"1\",\"B\"", "A=1;B=Y2;X3=Y3"},
-      {"an odd count on lines", "\"A\"\r\n\"1\"\r\n\"B\"\r\n", "A=1;B=Y2;X3=Y3"},
-      {"a comma at the very end adds no value", "\"A\",\"1\",", "A=1;X2=Y2;X3=Y3"},
-      {"a value without quotes runs to the separator", "BOB,120\r\nANN LEE,90\r\n",
-       "BOB=120;ANN LEE=90;X3=Y3"},
-      {"blanks around a value without quotes go", "  BOB \t,\t 120  \r\n", "BOB=120;X2=Y2;X3=Y3"},
-      {"blanks inside quotes stay", "  \" B \" , \"\t1\"", " B =\t1;X2=Y2;X3=Y3"},
-      {"a comma inside quotes stays", "\"DOE, JANE\",\"1,5\"", "DOE, JANE=1,5;X2=Y2;X3=Y3"},
-      {"text after a closing quote is dropped", "\"AB\"CD,\"1\"xy\r\n", "AB=1;X2=Y2;X3=Y3"},
-      {"a quote inside a value without quotes stays", "A\"B,1", "A\"B=1;X2=Y2;X3=Y3"},
-      {"a quoted value holding a quote ends there", "\"A\"B\"\r\n\"1\"\r\n", "A=1;X2=Y2;X3=Y3"},
-      {"an unclosed quote ends at the line end", "\"AB\r\n\"1\"\r\n", "AB=1;X2=Y2;X3=Y3"},
-      {"an unclosed quote ends at the file's end", "\"A\",\"1\",\"B", "A=1;B=Y2;X3=Y3"},
-      {"an empty line is an empty value", "\"A\"\r\n\r\n\"B\"\r\n\"2\"\r\n", "A=;B=2;X3=Y3"},
-      {"a lone LF or CR ends a line", "\"A\"\n\"1\"\r\"B\"\n\"2\"", "A=1;B=2;X3=Y3"},
-      {"LF then CR are two line ends", "\"A\"\n\r\"B\"", "A=;B=Y2;X3=Y3"},
-      {"blanks on a last line are one empty value", "\"A\"\r\n\"1\"\r\n  ", "A=1;=Y2;X3=Y3"},
-  };
-  for (const FormCase& c : cases) {
-    SCOPED_TRACE(c.rule);
-    fs::path file = FileIn(NewFolder());
-    WriteFile(file, c.bytes);
-    ScoreTable table = TableOf("X1=Y1;X2=Y2;X3=Y3");
-    table.ReadScores(file.string());
-    EXPECT_EQ(Dump(table), c.rowsAfter);
-    EXPECT_EQ(ReadFile(file), c.bytes) << "reading never changes the file";
-  }
-}
-
-TEST_F(ScoreFile, ReadsNoFurtherThanRowFifteen) {
+TEST_F(ScoreFile, ReadsNoMoreOfAHugeFileThanItsFirstMegabytes) {
   fs::path file = FileIn(NewFolder());
-  std::string bytes;
-  for (int v = 1; v <= 40; ++v) bytes += "\"v" + std::to_string(v) + "\"\r\n";
-  WriteFile(file, bytes);
-  ScoreTable table;
+  // Blanks up to the reader's limit, then a row it never sees.
+  WriteFile(file, std::string(kMaxScoreFileBytes, ' ') + "A,1");
+  ScoreTable table = TableOf("X=Y");
   table.ReadScores(file.string());
-  EXPECT_EQ(table.Row(1).Name, "v1");
-  EXPECT_EQ(table.Row(15).Name, "v29");
-  EXPECT_EQ(table.Row(15).Score, "v30");
+  EXPECT_EQ(Dump(table), "=Y");
+}
 
-  // The next write keeps only the fifteen rows.
+TEST_F(ScoreFile, WritesTheTablesText) {
+  fs::path file = FileIn(NewFolder());
+  const ScoreTable table = TableOf("BOB=120;=;ANN, LEE=-7");
   table.WriteScores(file.string());
-  EXPECT_EQ(ReadFile(file), WrittenForm(table));
+  EXPECT_EQ(ReadFile(file), table.FileText());
 }
 
 TEST_F(ScoreFile, AMissingFileIsCreatedEmptyAtTheFirstRead) {
@@ -211,7 +141,9 @@ TEST_F(ScoreFile, AFileThatMayNotBeWrittenIsNeitherReadNorChanged) {
       EXPECT_EQ(Dump(table), "") << "nothing may be read";
       table.GetUsername([](std::string_view) { return std::string("bob"); });
       EXPECT_TRUE(table.OfferScore(100));
+      ::testing::internal::CaptureStderr();
       table.WriteScores(file.string());
+      EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << "the failed write is reported";
     }
     EXPECT_EQ(Dump(table), "BOB=100") << "the entry stays in the table";
     EXPECT_EQ(Snapshot(dir), before);
@@ -231,10 +163,13 @@ TEST_F(ScoreFile, AWriteThatFailsPartWayLeavesTheOldFileWhole) {
   struct rlimit small = saved;
   small.rlim_cur = 1024;  // room for the old table, not for the new one
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
   table.WriteScores(file.string());
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
 
+  EXPECT_NE(errors.find("File too large"), std::string::npos) << errors;
   EXPECT_EQ(ReadFile(file), old);
   EXPECT_EQ(Snapshot(file.parent_path()).size(), 1u) << "no temporary file is left behind";
 }
@@ -279,58 +214,6 @@ TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
     table.WriteScores(file.string());
   }
   EXPECT_EQ(ReadFile(file), WrittenForm(table));
-}
-
-struct HostileCase {
-  const char* what;
-  std::string bytes;
-};
-
-TEST_F(ScoreFile, AnyContentsReadAsBoundedTextsThatWriteBackWithoutShifting) {
-  std::string everyByte;
-  for (int i = 0; i < 4096; ++i) everyByte += static_cast<char>(i * 7 % 256);
-  const HostileCase cases[] = {
-      {"every byte value", everyByte},
-      {"NUL bytes", std::string("\0\0\"\0\",\0\r\n\0", 10)},
-      {"a single line of a megabyte", std::string(1 << 20, 'M')},
-      {"a quoted megabyte", "\"" + std::string(1 << 20, ',') + "\",\"1\""},
-      {"more than the reader takes, without a separator", std::string(kMaxScoreFileBytes + 100, 'z')},
-      {"a lone CR", "\r"},
-      {"an unclosed quote", "\"A,1,B,2"},
-      {"quotes and commas everywhere", "\",\"\",,\"\"\",\r\n,\"\r\"\n,,\"\""},
-  };
-  for (const HostileCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::path file = FileIn(NewFolder());
-    WriteFile(file, c.bytes);
-    ScoreTable table = TableOf(kFull);
-    table.ReadScores(file.string());
-    for (int r = 1; r <= kScoreRows; ++r) {
-      for (const std::string* text : {&table.Row(r).Name, &table.Row(r).Score}) {
-        EXPECT_LE(text->size(), kMaxScoreText) << "row " << r;
-        EXPECT_EQ(text->find_first_of("\r\n"), std::string::npos) << "row " << r;
-      }
-    }
-    // Written and read again, every row comes back in its place.
-    table.WriteScores(file.string());
-    ScoreTable again;
-    again.ReadScores(file.string());
-    for (int r = 1; r <= kScoreRows; ++r) {
-      const ScoreRow& row = table.Row(r);
-      EXPECT_EQ(again.Row(r).Name, row.Name.substr(0, row.Name.find('"'))) << "row " << r;
-      EXPECT_EQ(again.Row(r).Score, row.Score.substr(0, row.Score.find('"'))) << "row " << r;
-    }
-  }
-}
-
-TEST_F(ScoreFile, ALongValueIsCutAndTheNextValueStillFound) {
-  fs::path file = FileIn(NewFolder());
-  WriteFile(file, std::string(1 << 20, 'M') + ",\"1\"\r\n\"B\",\"2\"");
-  ScoreTable table;
-  table.ReadScores(file.string());
-  EXPECT_EQ(table.Row(1).Name, std::string(kMaxScoreText, 'M'));
-  EXPECT_EQ(table.Row(1).Score, "1");
-  EXPECT_EQ(Dump(table).substr(kMaxScoreText + 1), "1;B=2");
 }
 
 }  // namespace

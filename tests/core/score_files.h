@@ -2,16 +2,23 @@
 // Helpers for the score table tests: tables written as text ("BOB=120;ANN=90", one
 // name=score pair per row from row 1, rows after the last pair empty), the written form
 // of the file, and a fresh folder for every test.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "scores/score_table.h"
 
@@ -116,5 +123,88 @@ class AsUnprivileged {
  private:
   bool dropped_ = false;
 };
+
+// The names of everything in a folder.
+inline std::set<std::string> Entries(const fs::path& dir) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A refresh that offers a score, as the high-score window makes it: the player's name, then
+// the file locked from the read to the end of the write.
+inline bool EnterScore(const fs::path& file, const std::string& login, int32_t score, ScoreTable* seen = nullptr) {
+  ScoreTable table;
+  table.GetUsername([&](std::string_view variable) { return variable == "NWUSERNAME" ? login : std::string(); });
+  ScoreFileLock lock(file.string());
+  table.ReadScores(file.string());
+  if (seen) *seen = table;
+  const bool entered = table.OfferScore(score);
+  if (entered) table.WriteScores(file.string());
+  return entered;
+}
+
+struct User {
+  uid_t uid;
+  gid_t gid;
+  std::vector<gid_t> groups;  // supplementary
+};
+
+inline bool SwitchTo(const User& user) {
+  return ::setgroups(user.groups.size(), user.groups.data()) == 0 &&
+         ::setresgid(user.gid, user.gid, user.gid) == 0 && ::setresuid(user.uid, user.uid, user.uid) == 0;
+}
+
+// A forked child running one part of a test, as another user when one is given. It reports
+// back a text: empty when everything went as it expected, otherwise what went wrong.
+class Child {
+ public:
+  Child(const std::optional<User>& user, const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    std::fflush(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      std::string report = user && !SwitchTo(*user) ? std::string("cannot switch user") : body();
+      for (size_t done = 0; done < report.size();) {
+        ssize_t n = ::write(fds[1], report.data() + done, report.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (pid_ > 0) pipe_ = fds[0];
+    else ::close(fds[0]);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() { Wait(); }
+
+  // What the child reported, once it has ended.
+  std::string Wait() {
+    if (pid_ <= 0) return pid_ < 0 ? "cannot fork" : done_;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_, buffer, sizeof buffer)) > 0) done_.append(buffer, static_cast<size_t>(n));
+    ::close(pipe_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = 0;
+    if (WIFSIGNALED(status)) done_ += "child ended by signal " + std::to_string(WTERMSIG(status));
+    return done_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int pipe_ = -1;
+  std::string done_;
+};
+
+inline std::string InChild(const std::optional<User>& user, const std::function<std::string()>& body) {
+  return Child(user, body).Wait();
+}
 
 }  // namespace zimo::testing

@@ -18,12 +18,13 @@ ScoreTable::EnvironFn Environment(std::map<std::string, std::string> vars) {
   };
 }
 
-// The name, the file, the offer, and the write when the score enters.
-bool Refresh(ScoreTable& table, const fs::path& file, const std::string& login, int32_t offered) {
+// A refresh over the score file's text: the name, the rows the text gives, the offer, and the
+// new text when the score enters.
+bool Refresh(ScoreTable& table, std::string& fileText, const std::string& login, int32_t offered) {
   table.GetUsername(Environment({{"NWUSERNAME", login}}));
-  table.ReadScores(file.string());
-  bool entered = table.OfferScore(offered);
-  if (entered) table.WriteScores(file.string());
+  table.ReadText(fileText);
+  const bool entered = table.OfferScore(offered);
+  if (entered) fileText = table.FileText();
   return entered;
 }
 
@@ -41,9 +42,7 @@ struct EntryCase {
   bool entered;
 };
 
-using EntryRule = ScoreFolder;
-
-TEST_F(EntryRule, AScoreEntersOnlyAboveThePlayersRowOrRowFifteen) {
+TEST(EntryRule, AScoreEntersOnlyAboveThePlayersRowOrRowFifteen) {
   const EntryCase cases[] = {
       {"empty table: a positive score takes row 1", "", "bob", 100, "BOB=100", true},
       {"empty table: 0 is not above an empty score", "", "bob", 0, "", false},
@@ -85,46 +84,33 @@ TEST_F(EntryRule, AScoreEntersOnlyAboveThePlayersRowOrRowFifteen) {
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    fs::path file = FileIn(NewFolder());
-    WriteFile(file, c.fileRows.empty() ? std::string() : WrittenForm(TableOf(c.fileRows)));
-    const std::string before = ReadFile(file);
-    const ino_t inode = Inode(file);
-
+    std::string fileText = c.fileRows.empty() ? std::string() : WrittenForm(TableOf(c.fileRows));
     ScoreTable table;
-    EXPECT_EQ(Refresh(table, file, c.login, c.offered), c.entered);
+    EXPECT_EQ(Refresh(table, fileText, c.login, c.offered), c.entered);
     EXPECT_EQ(Dump(table), c.rowsAfter);
     if (c.entered) {
-      EXPECT_EQ(ReadFile(file), WrittenForm(TableOf(c.rowsAfter)));
-    } else {
-      EXPECT_EQ(ReadFile(file), before);
-      EXPECT_EQ(Inode(file), inode) << "a refresh without an entry must not write";
+      EXPECT_EQ(fileText, WrittenForm(TableOf(c.rowsAfter)));
     }
   }
 }
 
-TEST_F(EntryRule, AScoreOfferedTwiceEntersOnce) {
-  fs::path file = FileIn(NewFolder());
-  WriteFile(file, WrittenForm(TableOf(kFull)));
+TEST(EntryRule, AScoreOfferedTwiceEntersOnce) {
+  std::string fileText = WrittenForm(TableOf(kFull));
   ScoreTable table;
-  ASSERT_TRUE(Refresh(table, file, "bob", 95));
-  const std::string afterFirst = ReadFile(file);
-  const ino_t inode = Inode(file);
-
-  EXPECT_FALSE(Refresh(table, file, "bob", 95));
-  EXPECT_EQ(ReadFile(file), afterFirst);
-  EXPECT_EQ(Inode(file), inode);
+  ASSERT_TRUE(Refresh(table, fileText, "bob", 95));
+  const std::string afterFirst = fileText;
+  EXPECT_FALSE(Refresh(table, fileText, "bob", 95));
 
   // A score that stayed out the first time stays out again.
-  EXPECT_FALSE(Refresh(table, file, "ann", 5));
-  EXPECT_FALSE(Refresh(table, file, "ann", 5));
-  EXPECT_EQ(ReadFile(file), afterFirst);
+  EXPECT_FALSE(Refresh(table, fileText, "ann", 5));
+  EXPECT_FALSE(Refresh(table, fileText, "ann", 5));
+  EXPECT_EQ(fileText, afterFirst);
 }
 
-TEST_F(EntryRule, RowsPastTheFilesEndKeepWhatTheyHeld) {
-  fs::path file = FileIn(NewFolder());
+TEST(EntryRule, RowsPastTheFilesEndKeepWhatTheyHeld) {
   ScoreTable table = TableOf("X=1;Y=2;Z=3");
-  WriteFile(file, "\"A\",\"50\"\r\n");
-  EXPECT_FALSE(Refresh(table, file, "z", 3));
+  std::string fileText = "\"A\",\"50\"\r\n";
+  EXPECT_FALSE(Refresh(table, fileText, "z", 3));
   EXPECT_EQ(Dump(table), "A=50;Y=2;Z=3");
 }
 
@@ -165,25 +151,24 @@ TEST(GetUsername, CutsAnOverlongNameToWhatTheFileKeeps) {
   EXPECT_EQ(table.Username(), std::string(kMaxScoreText - 1, 'A'));
 }
 
-TEST_F(EntryRule, ANameWithTheFilesSeparatorsNeverShiftsTheOtherRows) {
+TEST(EntryRule, ANameWithTheFilesSeparatorsNeverShiftsTheOtherRows) {
   const std::string hostile[] = {"o\"brien", "doe, jane", "ann\r\nlee", "\"a\",\"9\"\r\n\"b",
                                  "x\n\"", std::string(kMaxScoreText + 10, 'q')};
   for (const std::string& login : hostile) {
     SCOPED_TRACE(login.substr(0, 20));
-    fs::path file = FileIn(NewFolder());
-    WriteFile(file, WrittenForm(TableOf(kFull)));
+    std::string fileText = WrittenForm(TableOf(kFull));
     ScoreTable table;
-    ASSERT_TRUE(Refresh(table, file, login, 95));
+    ASSERT_TRUE(Refresh(table, fileText, login, 95));
     const std::string name = table.Username();
 
     ScoreTable reread;
-    reread.ReadScores(file.string());
+    reread.ReadText(fileText);
     EXPECT_EQ(Dump(reread), Dump(table));
     EXPECT_EQ(reread.Row(7).Name, name);
     EXPECT_EQ(reread.Row(8).Name, "G");
     EXPECT_EQ(reread.Row(15).Score, "20");
     // The player's row is found again, so the same score does not enter a second time.
-    EXPECT_FALSE(Refresh(reread, file, login, 95));
+    EXPECT_FALSE(Refresh(reread, fileText, login, 95));
   }
 }
 

@@ -2,6 +2,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -195,14 +196,22 @@ TEST(HighScoreWindowCtrlX, EndsWhileTheSpeedWindowShowsOtherwiseRunsTheGameWindo
   }
 }
 
-TEST_F(HighScoreWindow, ARefreshWithoutAnEntryLeavesTheWindowHiddenAndShowsNoBox) {
+TEST_F(HighScoreWindow, ARefreshWithoutAnEntryLeavesTheWindowHiddenShowsNoBoxAndWritesNothing) {
+  WriteScoreFile(svc.appPath, {{"ANN", "700"}});
+  const std::string path = ScoreFile(svc.appPath);
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
   FrmZimo& zimo = app.frmZimo();  // its load refreshes the table
   zimo.SetScore(900);             // not offered: no game has ended
   app.frmHighScores().CalculateHighScores();
   EXPECT_TRUE(app.HasHighScores());
   EXPECT_FALSE(app.frmHighScores().isVisible());
   EXPECT_TRUE(svc.boxes.empty());
-  EXPECT_EQ(app.frmHighScores().lblName(1)->text(), QString());
+  EXPECT_EQ(app.frmHighScores().lblName(1)->text(), QStringLiteral("ANN"));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(FileBytes(path), "\"ANN\"\r\n\"700\"\r\n");
 }
 
 TEST_F(HighScoreWindow, AnEnteringScoreShowsTheWindowInFrontAndThenTheBox) {
@@ -227,6 +236,28 @@ TEST_F(HighScoreWindow, AnEnteringScoreShowsTheWindowInFrontAndThenTheBox) {
   scores.CalculateHighScores();  // the same score offered again
   EXPECT_EQ(svc.boxes.size(), 1u);
   EXPECT_FALSE(scores.isVisible());
+}
+
+TEST_F(HighScoreWindow, TheScoreFileIsNotLockedWhileTheNewHighScoreBoxIsOpen) {
+  FrmZimo& zimo = app.frmZimo();
+  zimo.SetScore(500);
+  zimo.SetGameEnd(true);
+  // Another copy of the game, entering its own score while this one's box waits for the player.
+  bool otherCopyEntered = false;
+  svc.onBox = [&](const ShownBox&) {
+    const std::string path = ScoreFile(svc.appPath);
+    zimo::ScoreFileLock lock(path, 0);
+    zimo::ScoreTable other;
+    other.ReadScores(path);
+    other.GetUsername([](std::string_view) { return std::string("ann"); });
+    otherCopyEntered = lock.Held() && other.OfferScore(700);
+    other.WriteScores(path);
+  };
+  app.frmHighScores().CalculateHighScores();
+  ASSERT_EQ(svc.boxes.size(), 1u);
+  EXPECT_TRUE(otherCopyEntered);
+  const std::string bytes = FileBytes(ScoreFile(svc.appPath));
+  EXPECT_EQ(bytes.rfind("\"ANN\"\r\n\"700\"\r\n\"PLAYER\"\r\n\"500\"\r\n", 0), 0u) << bytes;
 }
 
 TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {

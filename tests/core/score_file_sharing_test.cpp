@@ -1,0 +1,299 @@
+// The score file shared by several players: owners and modes that survive every write, links
+// planted by other users, and copies of the game that enter scores at the same moment. The
+// players are real user IDs, switched to in forked children, so these tests need root.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/runtime.h"
+#include "scores/score_table.h"
+#include "tests/core/score_files.h"
+
+namespace zimo {
+namespace {
+
+using namespace zimo::testing;
+
+constexpr gid_t kGames = 4243;  // a group both players belong to
+
+struct Player {
+  User user;
+  std::string login;
+};
+const Player kRoot{{0, 0, {}}, "root"};
+const Player kAnn{{65534, 65534, {kGames}}, "ann"};  // nobody
+const Player kBen{{4242, 4242, {kGames}}, "ben"};
+
+struct Owned {
+  uid_t uid;
+  gid_t gid;
+  mode_t mode;
+  bool operator==(const Owned& o) const { return uid == o.uid && gid == o.gid && mode == o.mode; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Owned& o) {
+  return out << o.uid << ":" << o.gid << " " << std::oct << o.mode << std::dec;
+}
+
+Owned OwnerOf(const fs::path& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+void Own(const fs::path& path, const Owned& o) {
+  ASSERT_EQ(::lchown(path.c_str(), o.uid, o.gid), 0) << path;
+  ASSERT_EQ(::chmod(path.c_str(), o.mode), 0) << path;
+}
+
+ScoreTable ReadBack(const fs::path& file) {
+  ScoreTable table;
+  table.ReadScores(file.string());
+  return table;
+}
+
+// One player's refresh that offers `score`, run in the player's own process: says what went
+// otherwise than a clean entry over the rows `mustSee`.
+std::string Enters(const fs::path& file, const Player& player, int32_t score, const std::string& mustSee) {
+  ::testing::internal::CaptureStderr();
+  ScoreTable seen;
+  const bool entered = EnterScore(file, player.login, score, &seen);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  std::string report;
+  if (Dump(seen) != mustSee) report += "read \"" + Dump(seen) + "\" instead of \"" + mustSee + "\"; ";
+  if (!entered) report += "the score did not enter; ";
+  if (!errors.empty()) report += "reported: " + errors;
+  return report;
+}
+
+class SharedScoreFile : public ScoreFolder {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two players";
+    ScoreFolder::SetUp();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  }
+};
+
+struct OwnerCase {
+  const char* what;
+  Owned folder;
+  Owned file;
+  Player first, second;
+  std::set<std::string> leftBehind;  // the second player's, from a write that died
+};
+
+TEST_F(SharedScoreFile, EntriesKeepTheFilesOwnerGroupAndModeAndTheOtherPlayerKeepsAccess) {
+  const uid_t ann = kAnn.user.uid, ben = kBen.user.uid;
+  const OwnerCase cases[] = {
+      {"root enters in a player's file", {0, 0, 0755}, {ann, ann, 0664}, kRoot, kAnn, {}},
+      {"group-shared folder, root's file", {0, kGames, 0775}, {0, kGames, 0664}, kAnn, kBen, {}},
+      {"group-shared folder, the first player's file", {0, kGames, 0775}, {ann, kGames, 0664}, kAnn, kBen, {}},
+      {"setgid folder, the other player's file", {0, kGames, 02775}, {ben, kGames, 0664}, kAnn, kBen, {}},
+      {"sticky folder, the other player's file", {0, 0, 01777}, {ben, ben, 0666}, kAnn, kBen, {}},
+      {"sticky folder, the other player's new file left behind", {0, 0, 01777}, {ann, ann, 0666}, kAnn, kBen,
+       {"Zimo.txt.new"}},
+      {"read-only folder", {0, 0, 0555}, {ann, kGames, 0664}, kAnn, kBen, {}},
+  };
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = NewFolder();
+    const fs::path file = FileIn(dir);
+    WriteFile(file, WrittenForm(TableOf("X=10")));
+    Own(file, c.file);
+    for (const std::string& name : c.leftBehind) {
+      WriteFile(dir / name, "half a table");
+      Own(dir / name, {ben, ben, 0600});
+    }
+    Own(dir, c.folder);
+    // The first player cannot remove what the second left; the second takes it over.
+    std::set<std::string> files = c.leftBehind;
+    files.insert("Zimo.txt");
+
+    const std::string first = vb::UCase(c.first.login) + "=50;X=10";
+    EXPECT_EQ(InChild(c.first.user, [&] { return Enters(file, c.first, 50, "X=10"); }), "");
+    EXPECT_EQ(Dump(ReadBack(file)), first);
+    EXPECT_EQ(OwnerOf(file), c.file);
+    EXPECT_EQ(Entries(dir), files);
+
+    EXPECT_EQ(InChild(c.second.user, [&] { return Enters(file, c.second, 60, first); }), "");
+    EXPECT_EQ(Dump(ReadBack(file)), vb::UCase(c.second.login) + "=60;" + first);
+    EXPECT_EQ(OwnerOf(file), c.file);
+    EXPECT_EQ(Entries(dir), std::set<std::string>{"Zimo.txt"});
+  }
+}
+
+struct LinkCase {
+  const char* what;
+  uid_t linkOwner;
+  Player runner;  // owns the link's target, as a player owns a file in their home folder
+  bool dangling;
+  bool followed;
+};
+
+TEST_F(SharedScoreFile, ALinkIsFollowedOnlyWhenItBelongsToThePlayerOrToRoot) {
+  const uid_t ann = kAnn.user.uid, ben = kBen.user.uid;
+  const LinkCase cases[] = {
+      {"another user's link, run as root", ann, kRoot, false, false},
+      {"another user's link, run as a player", ben, kAnn, false, false},
+      {"another user's link to nothing yet, run as root", ann, kRoot, true, false},
+      {"the player's own link", ann, kAnn, false, true},
+      {"the player's own link to nothing yet", ann, kAnn, true, true},
+      {"root's link, run as a player", 0, kAnn, false, true},
+  };
+  const std::string kept = WrittenForm(TableOf("X=10"));
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A group-writable folder, where any member may plant a link.
+    const fs::path shared = NewFolder();
+    const fs::path home = NewFolder();
+    const fs::path target = home / "profile";
+    const fs::path file = FileIn(shared);
+    if (!c.dangling) {
+      WriteFile(target, kept);
+      Own(target, {c.runner.user.uid, c.runner.user.gid, 0644});
+    }
+    Own(home, {c.runner.user.uid, c.runner.user.gid, 0755});
+    fs::create_symlink(target, file);
+    ASSERT_EQ(::lchown(file.c_str(), c.linkOwner, kGames), 0);
+    Own(shared, {0, kGames, 0775});
+
+    const std::string report = InChild(c.runner.user, [&] {
+      ::testing::internal::CaptureStderr();
+      ScoreTable seen;
+      const bool entered = EnterScore(file, c.runner.login, 50, &seen);
+      const std::string errors = ::testing::internal::GetCapturedStderr();
+      std::string rows = Dump(seen);
+      if (!entered) return std::string("the score did not enter");
+      if (c.followed != errors.empty()) return "reported \"" + errors + "\"";
+      const std::string mustSee = c.followed && !c.dangling ? "X=10" : "";
+      return rows == mustSee ? std::string() : "read \"" + rows + "\"";
+    });
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(fs::is_symlink(file)) << "the link itself stays";
+    EXPECT_EQ(Entries(shared), std::set<std::string>{"Zimo.txt"});
+    if (c.followed) {
+      EXPECT_EQ(Dump(ReadBack(target)), vb::UCase(c.runner.login) + (c.dangling ? "=50" : "=50;X=10"));
+      EXPECT_EQ(Entries(home), std::set<std::string>{"profile"});
+    } else if (c.dangling) {
+      EXPECT_FALSE(fs::exists(target)) << "nothing is created through the link";
+    } else {
+      EXPECT_EQ(ReadFile(target), kept) << "the link's target is never written";
+    }
+  }
+}
+
+using ScoreFileLocking = ScoreFolder;
+
+// Each of two copies of the game enters its own player's scores 1, 2, 3 and so on. Every
+// refresh must find the player's previous entry in the file: one that is missing was
+// overwritten by the other copy's write.
+TEST_F(ScoreFileLocking, TwoCopiesEnteringAtOnceLoseNoEntry) {
+  constexpr int kEntries = 200;
+  const fs::path file = FileIn(NewFolder());
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  auto player = [&](const std::string& login) {
+    return [&, login] {
+      char go;
+      if (::read(start[0], &go, 1) != 1) return std::string("no start");
+      int lost = 0;
+      for (int score = 1; score <= kEntries; ++score) {
+        ScoreTable seen;
+        ::testing::internal::CaptureStderr();
+        const bool entered = EnterScore(file, login, score, &seen);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        if (!errors.empty()) return login + " reported: " + errors;
+        if (!entered) return login + ": score " + std::to_string(score) + " did not enter";
+        const int previous = seen.Row(1).Name == vb::UCase(login)   ? std::stoi(seen.Row(1).Score)
+                             : seen.Row(2).Name == vb::UCase(login) ? std::stoi(seen.Row(2).Score)
+                                                                    : 0;
+        if (previous != score - 1) ++lost;
+      }
+      return lost ? login + " lost " + std::to_string(lost) + " entries" : std::string();
+    };
+  };
+  Child ann(std::nullopt, player("ann"));
+  Child ben(std::nullopt, player("ben"));
+  ASSERT_EQ(::write(start[1], "gg", 2), 2);
+  EXPECT_EQ(ann.Wait(), "");
+  EXPECT_EQ(ben.Wait(), "");
+  ::close(start[0]);
+  ::close(start[1]);
+  const ScoreTable final = ReadBack(file);
+  EXPECT_TRUE(Dump(final) == "ANN=200;BEN=200" || Dump(final) == "BEN=200;ANN=200") << Dump(final);
+  EXPECT_EQ(Entries(file.parent_path()), std::set<std::string>{"Zimo.txt"});
+}
+
+TEST_F(ScoreFileLocking, TheLockMovesToTheNewFileAndIsFreeAfterTheWrite) {
+  const fs::path file = FileIn(NewFolder());
+  WriteFile(file, WrittenForm(TableOf("X=10")));
+  auto lockedElsewhere = [&] {
+    return InChild(std::nullopt, [&] {
+      int fd = ::open(file.c_str(), O_RDONLY);
+      const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+      ::close(fd);
+      return std::string(free ? "free" : "locked");
+    });
+  };
+  ScoreTable table = TableOf("ANN=50;X=10");
+  {
+    ScoreFileLock lock(file.string());
+    ASSERT_TRUE(lock.Held());
+    EXPECT_EQ(lockedElsewhere(), "locked");
+    const ino_t before = Inode(file);
+    table.WriteScores(file.string());
+    ASSERT_NE(Inode(file), before) << "the table took the old file's place";
+    EXPECT_EQ(lockedElsewhere(), "locked");
+  }
+  EXPECT_EQ(lockedElsewhere(), "free");
+  EXPECT_EQ(Dump(ReadBack(file)), "ANN=50;X=10");
+}
+
+TEST_F(ScoreFileLocking, ALockThatCannotBeHadDoesNotStopTheEntry) {
+  const fs::path file = FileIn(NewFolder());
+  WriteFile(file, WrittenForm(TableOf("X=10")));
+  int held[2], release[2];
+  ASSERT_EQ(::pipe(held), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  // Another copy of the game, stopped while it holds the file until this test lets it go.
+  Child stuck(std::nullopt, [&] {
+    ::close(release[1]);
+    ScoreFileLock lock(file.string());
+    char c = lock.Held() ? 'y' : 'n';
+    if (::write(held[1], &c, 1) != 1) return std::string("no signal");
+    ::read(release[0], &c, 1);
+    return std::string();
+  });
+  struct LetGo {
+    int fd;
+    ~LetGo() { ::close(fd); }
+  } letGo{release[1]};
+  char c = 0;
+  ASSERT_EQ(::read(held[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  ::testing::internal::CaptureStderr();
+  {
+    ScoreFileLock lock(file.string(), 50);
+    EXPECT_FALSE(lock.Held());
+    ScoreTable table;
+    table.ReadScores(file.string());
+    table.GetUsername([](std::string_view) { return std::string("ann"); });
+    ASSERT_TRUE(table.OfferScore(50));
+    table.WriteScores(file.string());
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("locked"), std::string::npos) << errors;
+  EXPECT_EQ(Dump(ReadBack(file)), "ANN=50;X=10");
+  for (int fd : {held[0], held[1], release[0]}) ::close(fd);
+}
+
+}  // namespace
+}  // namespace zimo
