@@ -179,6 +179,7 @@ class ScoreFileFaults : public ScoreFolder {
     }
     if (scene.way == Way::InPlace) ::chmod(dir_.c_str(), 0555);
     owned_ = OwnershipOf(file_);
+    arrangedInode_ = Inode(file_);
   }
 
   struct Outcome {
@@ -212,6 +213,7 @@ class ScoreFileFaults : public ScoreFolder {
   fs::path dir_, file_;
   std::string oldText_, newText_;
   Ownership owned_{};
+  ino_t arrangedInode_ = 0;  // the old file's, as the write found it
 };
 
 TEST_F(ScoreFileFaults, EveryFailingCallAndEveryCutLeaveTheOldTableOrTheNewOne) {
@@ -252,13 +254,10 @@ TEST_F(ScoreFileFaults, ARenameTheFolderRefusesWritesInPlace) {
   // As in a sticky folder, where only the file's owner may replace it.
   Faults plan;
   plan.renameError = EPERM;
-  const Scene& scene = kScenes[0];
-  Arrange(scene);
-  const ino_t inode = Inode(file_);
-  const Outcome out = Write(scene, plan);
+  const Outcome out = Write(kScenes[0], plan);
   EXPECT_EQ(out.text, newText_);
   EXPECT_EQ(out.errors, "");
-  EXPECT_EQ(Inode(file_), inode) << "written in place";
+  EXPECT_EQ(Inode(file_), arrangedInode_) << "written in place";
 }
 
 TEST_F(ScoreFileFaults, AWriteKilledAtAnyCallLeavesAWholeTableAndTheNextWriteLeavesNothingBehind) {
