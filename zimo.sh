@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev fonts-liberation"
+RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev libxcb-xkb-dev fonts-liberation"
 # The end-to-end test plays the real program on a virtual screen.
 TEST_PACKAGES="$RUN_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox"
 SANITIZE_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev"
