@@ -1,5 +1,6 @@
 // Keys held down, in each form in which a window system reports them, sent to the windows
-// with time stamps of the test's choosing.
+// with time stamps of the test's choosing; with and without the window system's record of
+// the keys that really went down and up.
 #include "game_fixture.h"
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
@@ -14,8 +15,8 @@ enum class Form {
   PressesOnly,        // presses only, unmarked (the X server's detectable auto-repeat)
 };
 
-std::string FormName(const ::testing::TestParamInfo<Form>& info) {
-  switch (info.param) {
+const char* FormName(Form form) {
+  switch (form) {
     case Form::MarkedPairs: return "MarkedPairs";
     case Form::UnmarkedPairs: return "UnmarkedPairs";
     case Form::UnmarkedPairsLate: return "UnmarkedPairsLate";
@@ -23,6 +24,21 @@ std::string FormName(const ::testing::TestParamInfo<Form>& info) {
   }
   return "Unknown";
 }
+
+// A form of held key, and whether the window system also reports which key events were
+// real presses and releases (the X server's raw key events).
+struct Way {
+  Form form;
+  bool record;
+};
+
+std::string WayName(const ::testing::TestParamInfo<Way>& info) {
+  return std::string(FormName(info.param.form)) + (info.param.record ? "WithRecord" : "");
+}
+
+const Way kWays[] = {{Form::MarkedPairs, false}, {Form::UnmarkedPairs, false}, {Form::UnmarkedPairsLate, false},
+                     {Form::PressesOnly, false}, {Form::MarkedPairs, true},    {Form::UnmarkedPairs, true},
+                     {Form::PressesOnly, true}};
 
 // The X server's key codes, which reach the program as native scan codes.
 quint32 ScanCodeOf(Qt::Key key) {
@@ -49,12 +65,18 @@ void SendKey(QWidget& window, QEvent::Type type, Qt::Key key, unsigned long time
   QCoreApplication::sendEvent(window.windowHandle(), &event);
 }
 
-// One key held down: its press, its repeats at the keyboard's rate and its release.
+// One key held down: its press, its repeats at the keyboard's rate and its release. With a
+// key filter given, the real press and release go into its record first, as the X server
+// reports them.
 class Hold {
  public:
-  Hold(Form form, Qt::Key key, unsigned long time) : form_(form), key_(key), time_(time) {}
+  Hold(Form form, Qt::Key key, unsigned long time, KeyFilter* record = nullptr)
+      : form_(form), key_(key), time_(time), record_(record) {}
 
-  void Press(QWidget& window) { SendKey(window, QEvent::KeyPress, key_, time_, false); }
+  void Press(QWidget& window) {
+    if (record_) record_->NoteKey(QEvent::KeyPress, ScanCodeOf(key_), time_);
+    SendKey(window, QEvent::KeyPress, key_, time_, false);
+  }
   void Repeat(QWidget& window) {
     time_ += repeats_++ == 0 ? 250 : 33;
     switch (form_) {
@@ -78,6 +100,7 @@ class Hold {
   }
   void Release(QWidget& window) {
     time_ += 20;
+    if (record_) record_->NoteKey(QEvent::KeyRelease, ScanCodeOf(key_), time_);
     SendKey(window, QEvent::KeyRelease, key_, time_, false);
   }
   unsigned long time() const { return time_; }
@@ -86,26 +109,28 @@ class Hold {
   Form form_;
   Qt::Key key_;
   unsigned long time_;
+  KeyFilter* record_;
   int repeats_ = 0;
 };
 
-class HeldKeys : public GameWindowTest, public ::testing::WithParamInterface<Form> {
+class HeldKeys : public GameWindowTest, public ::testing::WithParamInterface<Way> {
  protected:
   void SetUp() override {
+    app.keyFilter().UseKeyRecord(GetParam().record);
     BeginGame();
     zimo().activateWindow();
+  }
+  Hold HoldKey(Qt::Key key, unsigned long time) {
+    return Hold(GetParam().form, key, time, GetParam().record ? &app.keyFilter() : nullptr);
   }
   bool Ticking() { return zimo().tmrGame().isActive(); }
   void EndTheWait() { app.keyFilter().DeliverWaitingRelease(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Forms, HeldKeys,
-                         ::testing::Values(Form::MarkedPairs, Form::UnmarkedPairs, Form::UnmarkedPairsLate,
-                                           Form::PressesOnly),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(Ways, HeldKeys, ::testing::ValuesIn(kWays), WayName);
 
 TEST_P(HeldKeys, EscapeHeldDuringPlayPausesOnceAndTheGameStaysPausedThroughItsRelease) {
-  Hold escape(GetParam(), Qt::Key_Escape, 1000);
+  Hold escape = HoldKey(Qt::Key_Escape, 1000);
   escape.Press(zimo());
   ASSERT_EQ(Overlays(), kPaused);
   ASSERT_EQ(zimo().focusWidget(), zimo().cmdContinue());
@@ -116,7 +141,8 @@ TEST_P(HeldKeys, EscapeHeldDuringPlayPausesOnceAndTheGameStaysPausedThroughItsRe
     ASSERT_TRUE(zimo().state().EscDown) << "repeat " << i;
   }
   escape.Release(zimo());
-  EXPECT_TRUE(zimo().state().EscDown) << "a release waits for a press that would make it a repeat";
+  // Without the record a release waits for a press that would make it a repeat.
+  EXPECT_EQ(zimo().state().EscDown, !GetParam().record);
   QCoreApplication::processEvents();
   EndTheWait();
   EXPECT_FALSE(zimo().state().EscDown);
@@ -128,7 +154,7 @@ TEST_P(HeldKeys, EscapeHeldOnTheFocusedContinueResumesOnceAndTheGameRunsOn) {
   Tap(Qt::Key_Escape);
   ASSERT_EQ(Overlays(), kPaused);
   ASSERT_EQ(zimo().focusWidget(), zimo().cmdContinue());
-  Hold escape(GetParam(), Qt::Key_Escape, 5000);
+  Hold escape = HoldKey(Qt::Key_Escape, 5000);
   escape.Press(zimo());
   ASSERT_EQ(Overlays(), kPlaying);
   for (int i = 1; i <= 12; ++i) {
@@ -150,7 +176,7 @@ TEST_P(HeldKeys, ArrowsActOnEveryRepeat) {
     SCOPED_TRACE(paused ? "paused" : "playing");
     if (paused) Tap(Qt::Key_Escape);
     zimo().state().TargetColumn = 0;
-    Hold right(GetParam(), Qt::Key_Right, time);
+    Hold right = HoldKey(Qt::Key_Right, time);
     right.Press(zimo());
     for (int i = 1; i <= 10; ++i) {
       right.Repeat(zimo());
@@ -158,7 +184,7 @@ TEST_P(HeldKeys, ArrowsActOnEveryRepeat) {
     }
     right.Release(zimo());
     EndTheWait();
-    Hold left(GetParam(), Qt::Key_Left, right.time() + 100);
+    Hold left = HoldKey(Qt::Key_Left, right.time() + 100);
     left.Press(zimo());
     for (int i = 1; i <= 3; ++i) left.Repeat(zimo());
     EXPECT_EQ(zimo().state().TargetColumn, 4);
@@ -167,7 +193,7 @@ TEST_P(HeldKeys, ArrowsActOnEveryRepeat) {
     time = left.time() + 100;
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down}) {
       bool& request = key == Qt::Key_Up ? zimo().state().RotateRequested : zimo().state().DropRequested;
-      Hold hold(GetParam(), key, time);
+      Hold hold = HoldKey(key, time);
       hold.Press(zimo());
       for (int i = 1; i <= 3; ++i) {
         request = false;  // as the tick consumes it
@@ -182,12 +208,9 @@ TEST_P(HeldKeys, ArrowsActOnEveryRepeat) {
   }
 }
 
-class HeldKeysFromTheTitle : public ::testing::TestWithParam<Form> {};
+class HeldKeysFromTheTitle : public ::testing::TestWithParam<Way> {};
 
-INSTANTIATE_TEST_SUITE_P(Forms, HeldKeysFromTheTitle,
-                         ::testing::Values(Form::MarkedPairs, Form::UnmarkedPairs, Form::UnmarkedPairsLate,
-                                           Form::PressesOnly),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(Ways, HeldKeysFromTheTitle, ::testing::ValuesIn(kWays), WayName);
 
 // Enter or Space held on the title window plays; its repeats and its release reach the
 // speed window, where Begin has the focus, and must not begin the game.
@@ -196,9 +219,10 @@ TEST_P(HeldKeysFromTheTitle, AKeyHeldOnTheTitleWindowDoesNotActInTheSpeedWindow)
     SCOPED_TRACE(testing::Message() << "key " << key);
     FakeServices svc;
     App app(svc);
+    app.keyFilter().UseKeyRecord(GetParam().record);
     app.Start();
     FrmSplash& splash = app.frmSplash();
-    Hold hold(GetParam(), key, 1000);
+    Hold hold(GetParam().form, key, 1000, GetParam().record ? &app.keyFilter() : nullptr);
     hold.Press(splash);
     FrmStart& start = app.frmStart();
     ASSERT_TRUE(start.isVisible());
@@ -213,6 +237,7 @@ TEST_P(HeldKeysFromTheTitle, AKeyHeldOnTheTitleWindowDoesNotActInTheSpeedWindow)
     EXPECT_TRUE(start.isVisible());
     EXPECT_FALSE(app.frmZimo().isVisible());
     // The next press is the player's own.
+    if (GetParam().record) app.keyFilter().NoteKey(QEvent::KeyPress, ScanCodeOf(key), hold.time() + 300);
     SendKey(start, QEvent::KeyPress, key, hold.time() + 300, false);
     EXPECT_FALSE(start.isVisible());
     EXPECT_TRUE(app.frmZimo().isVisible());
@@ -262,9 +287,10 @@ TEST_F(KeyTiming, AWaitingReleaseGoesOutWhenAnotherKeyFollows) {
   EXPECT_EQ(zimo().state().TargetColumn, 3);
 }
 
-// The release of a key can be lost to another program (the keyboard went elsewhere while
-// it was down). A press a long while after that key's last press or repeat is a new press.
-TEST(HeldKeyLost, APressLongAfterTheKeysLastRepeatIsANewPress) {
+// The release of a key can go to no window of the program (the keyboard went elsewhere
+// while it was down). Without the record, a press a long while after that key's last press
+// or repeat is a new press, and one sooner is taken for a repeat.
+TEST(HeldKeyLost, WithoutTheRecordAPressLongAfterTheKeysLastRepeatIsANewPress) {
   struct Case {
     unsigned long gap;
     bool begins;
@@ -284,24 +310,58 @@ TEST(HeldKeyLost, APressLongAfterTheKeysLastRepeatIsANewPress) {
 }
 
 // A key already down before the window had the keyboard: its repeats do not act, its
-// release goes nowhere, and its next press acts.
+// release goes nowhere, and its next press acts. Without the record, presses alone cannot
+// be told from a new press, so only the pairs are in the table there.
 TEST(HeldKeyFromElsewhere, RepeatsOfAKeyNeverSeenGoingDownDoNotAct) {
-  for (Form form : {Form::MarkedPairs, Form::UnmarkedPairs}) {
-    SCOPED_TRACE(FormName({form, 0}));
+  const Way ways[] = {{Form::MarkedPairs, false}, {Form::UnmarkedPairs, false}, {Form::MarkedPairs, true},
+                      {Form::UnmarkedPairs, true}, {Form::PressesOnly, true}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(testing::Message() << FormName(way.form) << (way.record ? " with the record" : ""));
     FakeServices svc;
     App app(svc);
+    app.keyFilter().UseKeyRecord(way.record);
     app.Start();
     app.frmSplash().imgPlay_Click();
     FrmStart& start = app.frmStart();
     ASSERT_EQ(start.focusWidget(), start.cmdBegin());
-    Hold hold(form, Qt::Key_Return, 1000);
+    Hold hold(way.form, Qt::Key_Return, 1000, way.record ? &app.keyFilter() : nullptr);
     for (int i = 0; i < 5; ++i) hold.Repeat(start);
     hold.Release(start);
     app.keyFilter().DeliverWaitingRelease();
     EXPECT_TRUE(start.isVisible());
     EXPECT_FALSE(app.frmZimo().isVisible());
+    if (way.record) app.keyFilter().NoteKey(QEvent::KeyPress, ScanCodeOf(Qt::Key_Return), hold.time() + 300);
     SendKey(start, QEvent::KeyPress, Qt::Key_Return, hold.time() + 300, false);
     EXPECT_TRUE(app.frmZimo().isVisible());
+    app.frmZimo().tmrGame().stop();
+  }
+}
+
+// Play hides the title window at the press of Enter; when the key comes up before the
+// speed window has the keyboard, its release reaches no window of the program. With the
+// record, the next real press acts at once however soon it comes, and a press that the
+// record does not hold is a repeat.
+TEST(HeldKeyLost, WithTheRecordTheNextRealPressActsAtOnce) {
+  struct Case {
+    unsigned long gap;
+    bool real;
+    bool begins;
+  } cases[] = {{150, true, true}, {5000, true, true}, {40, false, false}, {5000, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << (c.real ? " real" : " repeat"));
+    FakeServices svc;
+    App app(svc);
+    KeyFilter& keys = app.keyFilter();
+    keys.UseKeyRecord(true);
+    app.Start();
+    keys.NoteKey(QEvent::KeyPress, ScanCodeOf(Qt::Key_Return), 1000);
+    SendKey(app.frmSplash(), QEvent::KeyPress, Qt::Key_Return, 1000, false);
+    keys.NoteKey(QEvent::KeyRelease, ScanCodeOf(Qt::Key_Return), 1010);  // to no window
+    FrmStart& start = app.frmStart();
+    ASSERT_TRUE(start.isVisible());
+    if (c.real) keys.NoteKey(QEvent::KeyPress, ScanCodeOf(Qt::Key_Return), 1000 + c.gap);
+    SendKey(start, QEvent::KeyPress, Qt::Key_Return, 1000 + c.gap, false);
+    EXPECT_EQ(app.frmZimo().isVisible(), c.begins);
     app.frmZimo().tmrGame().stop();
   }
 }
