@@ -84,13 +84,13 @@ wait "$app" 2>/dev/null
 # the player, and no game begins. A few tries, since the race depends on timing.
 tries=3
 good=0
-for try in $(seq $tries); do
+for _ in $(seq $tries); do
   launch "$bin"
   splash=$(wait_window "Zimo -- Splash Screen") || break
   xdotool windowfocus --sync "$splash" keydown Return
   sleep 1.5
   xdotool keyup Return
-  sleep 0.3
+  sleep 0.5  # time for any repeat still queued to arrive
   if shown "Zimo -- Select Speed" && ! shown "Zimo -- The Game"; then good=$((good + 1)); fi
   kill "$app" 2>/dev/null
   wait "$app" 2>/dev/null

@@ -32,6 +32,10 @@ struct Way {
   bool record;
 };
 
+void PrintTo(const Way& way, std::ostream* out) {
+  *out << FormName(way.form) << (way.record ? " with the record" : "");
+}
+
 std::string WayName(const ::testing::TestParamInfo<Way>& info) {
   return std::string(FormName(info.param.form)) + (info.param.record ? "WithRecord" : "");
 }
@@ -56,7 +60,8 @@ quint32 ScanCodeOf(Qt::Key key) {
 }
 
 // A key event as the window system hands it to a window, which passes it on to its focused
-// control; the test picks the time stamp.
+// control; the test picks the time stamp (Qt's own entry for window-system events that
+// takes one is private to Qt).
 void SendKey(QWidget& window, QEvent::Type type, Qt::Key key, unsigned long time, bool repeat,
              Qt::KeyboardModifiers mods = Qt::NoModifier) {
   if (!window.windowHandle()) window.winId();
