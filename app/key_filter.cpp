@@ -164,8 +164,11 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     DeliverWaitingRelease();  // in order, before the key that follows it
   }
 
-  if (useKeyRecord_ && key.nativeScanCode() != 0) {
-    const bool real = TakeNoted(key);
+  // A key without a scan code comes from no keyboard that can be followed (a test's, for
+  // one): only the window system's own mark tells its repeats.
+  const bool followed = key.nativeScanCode() != 0;
+  if (useKeyRecord_ || !followed) {
+    const bool real = followed ? TakeNoted(key) : !key.isAutoRepeat();
     if (type == QEvent::KeyPress) return real ? FreshPress(window, key, id) : Repeat(window, key, id);
     return real ? Release(window, key, id) : true;  // a repeat's release: its press follows
   }

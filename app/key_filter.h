@@ -13,7 +13,8 @@
 //  - Without that record: the window system's own mark; a press of a key already down
 //    (the X server's detectable auto-repeat sends presses and one release); and a release
 //    followed by a press of the same key at the same time stamp (the X server's other
-//    form), for which the release waits a moment.
+//    form), for which the release waits a moment. A key event without a scan code has
+//    only the window system's mark.
 //
 // A repeat goes, marked as a repeat, where the key's first press went. Repeats and the
 // release of a key that reach another window than its first press are dropped.

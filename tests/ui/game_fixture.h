@@ -7,7 +7,6 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "app/key_filter.h"
 #include "fake_services.h"
 #include "game/game_window.h"
 
@@ -26,12 +25,7 @@ class GameWindowTest : public ::testing::Test {
   }
   void Press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { Key(QEvent::KeyPress, key, mods); }
   void Repeat(int key) { Key(QEvent::KeyPress, key, Qt::NoModifier, true); }
-  // A release waits for a press that would make it part of a repeat; the player's next key
-  // comes later than that.
-  void Release(int key) {
-    Key(QEvent::KeyRelease, key);
-    app.keyFilter().DeliverWaitingRelease();
-  }
+  void Release(int key) { Key(QEvent::KeyRelease, key); }
   void Tap(int key) {
     Press(key);
     Release(key);

@@ -1,6 +1,7 @@
 // Keys held down, in each form in which a window system reports them, sent to the windows
 // with time stamps of the test's choosing; with and without the window system's record of
 // the keys that really went down and up.
+#include "app/key_filter.h"
 #include "game_fixture.h"
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
