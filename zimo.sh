@@ -8,9 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev fonts-liberation"
+RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev libxcb-xkb-dev libxcb-xinput-dev fonts-liberation"
 # The end-to-end test plays the real program on a virtual screen.
-TEST_PACKAGES="$RUN_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils imagemagick openbox"
+TEST_PACKAGES="$RUN_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox"
 SANITIZE_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev"
 BENCH_PACKAGES="$TEST_PACKAGES libbenchmark-dev"
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "app/key_filter.h"
 #include "app/services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
@@ -11,7 +12,7 @@
 
 void InitAssets() { Q_INIT_RESOURCE(assets); }
 
-App::App(Services& services) : services_(services) { InitAssets(); }
+App::App(Services& services) : services_(services), keys_(std::make_unique<KeyFilter>()) { InitAssets(); }
 
 // Windows are destroyed in the reverse order of their possible creation.
 App::~App() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class Services;
+class KeyFilter;
 class FrmZimo;
 class FrmHighScores;
 class FrmSplash;
@@ -18,6 +19,7 @@ class App {
   App& operator=(const App&) = delete;
 
   Services& services() { return services_; }
+  KeyFilter& keyFilter() { return *keys_; }
 
   FrmSplash& frmSplash();
   FrmZimo& frmZimo();
@@ -34,6 +36,7 @@ class App {
 
  private:
   Services& services_;
+  std::unique_ptr<KeyFilter> keys_;  // held keys for all four windows and their boxes
   std::unique_ptr<FrmSplash> splash_;
   std::unique_ptr<FrmZimo> zimo_;
   std::unique_ptr<FrmHighScores> highScores_;

@@ -273,18 +273,16 @@ void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
   if (KeyCode == vb::vbKeyEscape) cmdContinue_Click();
 }
 
-// Every key reaches Form_KeyDown first (key preview). A held key's repeats and its release
-// go where its first press went, so a held Escape that paused cannot resume through the
-// "Continue" button that its own press brought up.
+// Every key reaches Form_KeyDown first (key preview); a shown button then takes its key.
+// The program's key filter brings a held key's repeats and its release to where its first
+// press went, marked as repeats, so the repeats of an Escape that paused the game come
+// here and not to the "Continue" that the pause brought up, and the repeats of an Escape
+// that resumed find "Continue" hidden.
 bool FrmZimo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
-    auto* button = static_cast<QWidget*>(watched);
-    bool buttonTakes = button->isVisible();
-    if (!key->isAutoRepeat()) keyOwner_[key->key()] = buttonTakes ? watched : this;
-    else buttonTakes = buttonTakes && keyOwner_.value(key->key()) == watched;
     Form_KeyDown(KeyCodeOf(*key), ShiftOf(*key));
-    return !buttonTakes;
+    return !static_cast<QWidget*>(watched)->isVisible();
   }
   if (event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -294,10 +292,7 @@ bool FrmZimo::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void FrmZimo::keyPressEvent(QKeyEvent* event) {
-  if (!event->isAutoRepeat()) keyOwner_[event->key()] = this;
-  Form_KeyDown(KeyCodeOf(*event), ShiftOf(*event));
-}
+void FrmZimo::keyPressEvent(QKeyEvent* event) { Form_KeyDown(KeyCodeOf(*event), ShiftOf(*event)); }
 
 void FrmZimo::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) Form_KeyUp(KeyCodeOf(*event), ShiftOf(*event));

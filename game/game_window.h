@@ -1,7 +1,6 @@
 #pragma once
 // The game window: the board, its overlays and menus, the two timers and the keyboard.
 // It hands each timer tick to the rules and paints what they leave on the board.
-#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
@@ -117,5 +116,4 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   CommandButton* cmdNew_ = nullptr;
   QTimer tmrGame_;
   QTimer tmrCheckForMoreCombos_;
-  QHash<int, QObject*> keyOwner_;  // where each held key's first press went
 };
