@@ -274,6 +274,7 @@ void FrmZimo::ArmWake() {
   if (catchingUp_) return;
   const int ticks = clock_.Enabled(GameClock::kTick) ? play_.TicksToNextChange() : GameClock::kNoTick;
   const int64_t wake = clock_.NextWake(ticks);
+  wakeAt_ = wake;
   if (wake == GameClock::kNever) {
     tmrWake_.stop();
     return;

@@ -83,6 +83,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   // The game clock and the one timer that wakes the window when something falls due.
   const zimo::GameClock& clock() const { return clock_; }
   QTimer& tmrWake() { return tmrWake_; }
+  int64_t WakeAt() const { return wakeAt_; }  // game time the wake is set for; GameClock::kNever for none
   void tmrWake_Timer();
   QWidget* client() const { return client_; }
   QRect CellRect(int index) const;  // Grid(index) in client pixels
@@ -144,5 +145,6 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   GameTimer tmrGame_{*this, zimo::GameClock::kTick};
   GameTimer tmrCheckForMoreCombos_{*this, zimo::GameClock::kCascade};
   QTimer tmrWake_;
+  int64_t wakeAt_ = zimo::GameClock::kNever;
   QHash<int, QObject*> keyOwner_;  // where each held key's first press went
 };
