@@ -61,6 +61,8 @@ case "${1:-run}" in
     build build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZIMO_BENCH=ON
     ./build-bench/bench/play_bench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
     ./build-bench/bench/timing_bench 5
+    echo "The same with 8 busy processes loading the machine:"
+    ./build-bench/bench/timing_bench 20 --busy 8
     bench/startup.sh ./build-bench/zimo
     ;;
   fuzz)

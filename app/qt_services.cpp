@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTime>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,12 @@ void QtServices::End() {
 }
 
 double QtServices::Timer() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+
+// The steady clock is the one that Qt's precise timers count on.
+int64_t QtServices::MonotonicNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 std::string QtServices::AppPath() { return QCoreApplication::applicationDirPath().toStdString(); }
 

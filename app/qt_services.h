@@ -8,6 +8,7 @@ class QtServices : public Services {
   int MsgBox(std::string_view prompt, int buttons, std::string_view title) override;
   void End() override;
   double Timer() override;
+  int64_t MonotonicNs() override;
   void Randomize(double seed) override { random_.Randomize(seed); }
   double Rnd() override { return random_.Rnd(); }
   std::string AppPath() override;

@@ -24,6 +24,8 @@ class Services {
   virtual void End() = 0;
 
   virtual double Timer() = 0;  // seconds since midnight, with their fraction
+  // A monotonic clock in nanoseconds, for the game's timing: it never goes back.
+  virtual int64_t MonotonicNs() = 0;
   virtual void Randomize(double seed) = 0;
   virtual double Rnd() = 0;  // next number of the sequence, 0 <= r < 1
 

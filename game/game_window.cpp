@@ -7,6 +7,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <algorithm>
+#include <climits>
 
 #include "app/app.h"
 #include "app/controls.h"
@@ -39,7 +41,40 @@ const char* const FrmZimo::kAboutText =
 namespace {
 constexpr int kClientWidth = 305, kClientHeight = 650;  // 4575 x 9750 twips
 const QColor kNavy(0, 0, 128);
+static_assert(Play::kNoChange == GameClock::kNoTick, "no tick to wake for means the same to both");
 }  // namespace
+
+// Before the window handles anything from outside (a key, a click, a menu command, a call from
+// another window), the ticks and passes that fell due run first, so that the event meets the
+// board at its own game time; afterwards the wake-up follows whatever the event changed. A
+// handler called from another one (New Game from its menu item) has already caught up.
+class ClockSync {
+ public:
+  explicit ClockSync(FrmZimo& form) : form_(form) {
+    if (form_.syncDepth_++ == 0) form_.CatchUp();
+  }
+  ~ClockSync() {
+    if (--form_.syncDepth_ == 0) form_.ArmWake();
+  }
+  ClockSync(const ClockSync&) = delete;
+  ClockSync& operator=(const ClockSync&) = delete;
+
+ private:
+  FrmZimo& form_;
+};
+
+bool GameTimer::isActive() const { return form_.clock_.Enabled(event_); }
+
+void GameTimer::start() {
+  form_.clock_.SetEnabled(event_, false);
+  form_.clock_.SetEnabled(event_, true);
+  form_.ArmWake();
+}
+
+void GameTimer::stop() {
+  form_.clock_.SetEnabled(event_, false);
+  form_.ArmWake();
+}
 
 // The client area: background picture, the 189 cells and the four frame lines.
 class BoardView : public QWidget {
@@ -94,12 +129,9 @@ FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, 
   layout()->setSizeConstraint(QLayout::SetFixedSize);  // fixed border: the client stays 305 x 650
   layout()->activate();
 
-  tmrGame_.setTimerType(Qt::PreciseTimer);
-  tmrGame_.setInterval(10);
-  connect(&tmrGame_, &QTimer::timeout, this, &FrmZimo::tmrGame_Timer);
-  tmrCheckForMoreCombos_.setTimerType(Qt::PreciseTimer);
-  tmrCheckForMoreCombos_.setInterval(250);
-  connect(&tmrCheckForMoreCombos_, &QTimer::timeout, this, &FrmZimo::tmrCheckForMoreCombos_Timer);
+  tmrWake_.setTimerType(Qt::PreciseTimer);
+  tmrWake_.setSingleShot(true);
+  connect(&tmrWake_, &QTimer::timeout, this, &FrmZimo::tmrWake_Timer);
 }
 
 FrmZimo::~FrmZimo() = default;
@@ -191,7 +223,23 @@ void FrmZimo::SyncBoardView() {
 
 // ---- Board and play state ----
 
+void FrmZimo::SetDifficulty(int16_t value) {
+  const ClockSync sync(*this);
+  s_.Difficulty = value;
+}
+
+void FrmZimo::SetGameEnd(bool value) {
+  const ClockSync sync(*this);
+  s_.GameEnd = value;
+}
+
+void FrmZimo::SetScore(int32_t value) {
+  const ClockSync sync(*this);
+  s_.Score = value;
+}
+
 void FrmZimo::StartGame() {
+  const ClockSync sync(*this);
   ResetBoardAndPlay(board_, s_);
   SyncBoardView();
   lblScore_->setText(QStringLiteral("0"));
@@ -213,6 +261,38 @@ void FrmZimo::tmrCheckForMoreCombos_Timer() {
   SyncBoardView();
 }
 
+// ---- The game clock ----
+
+// Runs, in order, every tick and pass that fell due up to now, however late this comes.
+void FrmZimo::CatchUp() {
+  if (catchingUp_) return;  // a modal box inside a tick: the rest runs once the tick is done
+  catchingUp_ = true;
+  clock_.RunUntil(app_.services().MonotonicNs(), [this](GameClock::Event e) {
+    if (e == GameClock::kTick) tmrGame_Timer();
+    else tmrCheckForMoreCombos_Timer();
+  });
+  catchingUp_ = false;
+  ArmWake();
+}
+
+// Sleeps until the next tick that can change something, or the next pass; the quiet ticks
+// before it run as a batch when the window wakes or before the next event.
+void FrmZimo::ArmWake() {
+  if (catchingUp_) return;
+  const int ticks = clock_.Enabled(GameClock::kTick) ? play_.TicksToNextChange() : GameClock::kNoTick;
+  const int64_t wake = clock_.NextWake(ticks);
+  wakeAt_ = wake;
+  if (wake == GameClock::kNever) {
+    tmrWake_.stop();
+    return;
+  }
+  const int64_t wait = wake - app_.services().MonotonicNs();
+  const int64_t ms = wait <= 0 ? 0 : (wait + 999'999) / 1'000'000;  // never before it is due
+  tmrWake_.start(static_cast<int>(std::min<int64_t>(ms, INT_MAX)));
+}
+
+void FrmZimo::tmrWake_Timer() { CatchUp(); }
+
 double FrmZimo::Rnd() { return app_.services().Rnd(); }
 
 void FrmZimo::SetCascadeTimerEnabled(bool on) {
@@ -229,6 +309,7 @@ void FrmZimo::SetScoreCaption(const std::string& caption) {
 // ---- Keyboard, pause and resume ----
 
 void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
+  const ClockSync sync(*this);
   if (KeyCode == vb::vbKeyEscape && !s_.EscDown && !s_.GameEnd) {
     s_.EscDown = true;
     PauseGame();
@@ -242,10 +323,12 @@ void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
 }
 
 void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
+  const ClockSync sync(*this);
   if (KeyCode == vb::vbKeyEscape) s_.EscDown = false;
 }
 
 void FrmZimo::Form_Resize() {
+  const ClockSync sync(*this);
   if (windowState() & Qt::WindowMinimized) PauseGame();
 }
 
@@ -261,6 +344,7 @@ void FrmZimo::PauseGame() {
 }
 
 void FrmZimo::cmdContinue_Click() {
+  const ClockSync sync(*this);
   cmdContinue_->hide();
   lblPause_->hide();
   lblBlock_->hide();
@@ -270,6 +354,7 @@ void FrmZimo::cmdContinue_Click() {
 }
 
 void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
+  const ClockSync sync(*this);
   if (KeyCode == vb::vbKeyEscape) cmdContinue_Click();
 }
 
@@ -368,6 +453,7 @@ void FrmZimo::Form_Load() {
 }
 
 void FrmZimo::Form_Unload(int16_t& Cancel) {
+  const ClockSync sync(*this);
   Cancel = 1;
   mnuExit_Click();
 }
@@ -379,6 +465,7 @@ void FrmZimo::closeEvent(QCloseEvent* event) {
 }
 
 void FrmZimo::cmdNew_Click() {
+  const ClockSync sync(*this);
   const bool ticking = tmrGame_.isActive();
   if (ticking || s_.AskEndGame) {
     s_.AskEndGame = false;
@@ -393,6 +480,7 @@ void FrmZimo::cmdNew_Click() {
 }
 
 void FrmZimo::mnuNewGame_Click() {
+  const ClockSync sync(*this);
   if (s_.GameEnd) {
     cmdNew_Click();
     return;
@@ -403,6 +491,7 @@ void FrmZimo::mnuNewGame_Click() {
 }
 
 void FrmZimo::mnuExit_Click() {
+  const ClockSync sync(*this);
   Services& svc = app_.services();
   if (s_.GameEnd) {
     svc.End();
@@ -433,16 +522,19 @@ void FrmZimo::PauseGuard() {
 }
 
 void FrmZimo::mnuRules_Click() {
+  const ClockSync sync(*this);
   PauseGuard();
   app_.services().MsgBox(kRulesText, vb::vbOKOnly, "Rules of Zimo...");
 }
 
 void FrmZimo::mnuAbout_Click() {
+  const ClockSync sync(*this);
   PauseGuard();
   app_.services().MsgBox(kAboutText, vb::vbOKOnly, "About Zimo...");
 }
 
 void FrmZimo::mnuHighScores_Click() {
+  const ClockSync sync(*this);
   PauseGuard();
   FrmHighScores& scores = app_.frmHighScores();
   scores.CalculateHighScores();

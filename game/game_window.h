@@ -7,12 +7,30 @@
 #include <array>
 
 #include "game/board.h"
+#include "game/game_clock.h"
 #include "game/play.h"
 
 class App;
 class CommandButton;
+class FrmZimo;
 class QLabel;
 class QAction;
+
+// One of the game window's two periodic events, kept by its game clock, with the calls of a
+// timer that the window and its tests use: whether it is on, switching it on (a fresh interval
+// from now, as a timer restarts) and off.
+class GameTimer {
+ public:
+  GameTimer(FrmZimo& form, zimo::GameClock::Event event) : form_(form), event_(event) {}
+  bool isActive() const;
+  void start();
+  void stop();
+  int interval() const { return static_cast<int>(zimo::GameClock::IntervalOf(event_) / 1'000'000); }
+
+ private:
+  FrmZimo& form_;
+  zimo::GameClock::Event event_;
+};
 
 class FrmZimo : public QMainWindow, private zimo::PlayHost {
   Q_OBJECT
@@ -22,11 +40,11 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
 
   // Public variables, for the other windows.
   int16_t Difficulty() const { return s_.Difficulty; }
-  void SetDifficulty(int16_t value) { s_.Difficulty = value; }
+  void SetDifficulty(int16_t value);
   bool GameEnd() const { return s_.GameEnd; }
-  void SetGameEnd(bool value) { s_.GameEnd = value; }
+  void SetGameEnd(bool value);
   int32_t Score() const { return s_.Score; }
-  void SetScore(int32_t value) { s_.Score = value; }
+  void SetScore(int32_t value);
 
   // Showing the window (Begin) also brings it to the front, restored if it was minimised.
   void setVisible(bool visible) override;
@@ -62,8 +80,13 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   QLabel* lblScore() const { return lblScore_; }
   CommandButton* cmdContinue() const { return cmdContinue_; }
   CommandButton* cmdNew() const { return cmdNew_; }
-  QTimer& tmrGame() { return tmrGame_; }
-  QTimer& tmrCheckForMoreCombos() { return tmrCheckForMoreCombos_; }
+  GameTimer& tmrGame() { return tmrGame_; }
+  GameTimer& tmrCheckForMoreCombos() { return tmrCheckForMoreCombos_; }
+  // The game clock and the one timer that wakes the window when something falls due.
+  const zimo::GameClock& clock() const { return clock_; }
+  QTimer& tmrWake() { return tmrWake_; }
+  int64_t WakeAt() const { return wakeAt_; }  // game time the wake is set for; GameClock::kNever for none
+  void tmrWake_Timer();
   QWidget* client() const { return client_; }
   QRect CellRect(int index) const;  // Grid(index) in client pixels
   const QPixmap& Palette(int code) const { return imgColor_[code]; }
@@ -82,6 +105,10 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
 
  private:
   friend class BoardView;
+  friend class GameTimer;
+  friend class ClockSync;
+  void CatchUp();
+  void ArmWake();
   void PauseGame();
   void GameOver() override;
   void MoveCursorOffBoard();
@@ -114,6 +141,11 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   QLabel* lblScore_ = nullptr;
   CommandButton* cmdContinue_ = nullptr;
   CommandButton* cmdNew_ = nullptr;
-  QTimer tmrGame_;
-  QTimer tmrCheckForMoreCombos_;
+  zimo::GameClock clock_;
+  bool catchingUp_ = false;  // the clock is running due events: no second catch-up inside one
+  int syncDepth_ = 0;        // handlers under way that caught the clock up on entry
+  GameTimer tmrGame_{*this, zimo::GameClock::kTick};
+  GameTimer tmrCheckForMoreCombos_{*this, zimo::GameClock::kCascade};
+  QTimer tmrWake_;
+  int64_t wakeAt_ = zimo::GameClock::kNever;
 };

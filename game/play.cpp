@@ -71,6 +71,23 @@ void Play::tmrGame_Timer() {
   if (s_.GroupSize >= 3) s_.GroupSize = 3;
 }
 
+int Play::TicksToNextChange() const {
+  const int base = s_.GroupBase;
+  const bool groupMoves = base > 0 && base < kLastCell && ColumnOf(base) != s_.TargetColumn;
+  if (groupMoves || s_.RotateRequested || s_.DropRequested) return 1;
+  if (s_.FallCounter >= s_.Difficulty) return 1;  // a fall step is due, marks or not
+  // A cell that shows nothing but keeps a code: the next tick's normalisation rewrites it, and
+  // whether anything is marked may change with it. Play never leaves one between events.
+  bool stale = false, marked = false;
+  for (int i = 0; i < kCells; ++i) {
+    stale = stale || (b_[i].picture == kEmpty && b_[i].code != kEmpty);
+    marked = marked || b_[i].code == kMarked;
+  }
+  if (stale) return 1;
+  if (marked) return kNoChange;  // the counter stands still until a pass clears the marks
+  return s_.Difficulty - s_.FallCounter + 1;
+}
+
 void Play::SpawnBubble() {
   int16_t c;
   do {

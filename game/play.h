@@ -1,6 +1,7 @@
 #pragma once
 // The rules of play: the game tick, spawning, the fall step, the sideways move and
 // rotation, the match pass and the cascade. Plain C++; the window hands in each tick.
+#include <limits>
 #include <string>
 
 #include "game/board.h"
@@ -25,6 +26,13 @@ class Play {
 
   void tmrGame_Timer();                // one 10 ms game tick
   void tmrCheckForMoreCombos_Timer();  // one 250 ms cascade pass
+
+  // How many ticks from now until the next tick that can change what the player sees or what
+  // the rules tell the window (1 is the next tick); kNoChange while marked cells hold the fall
+  // counter and nothing else is pending, when only a cascade pass or a key can change things.
+  // The ticks before it only count FallCounter and can be run late, in a batch.
+  static constexpr int kNoChange = std::numeric_limits<int>::max();
+  int TicksToNextChange() const;
 
   // The steps of a tick, open for tests. They expect TargetColumn 0..8, GroupSize 0..3
   // and GroupBase 0..188, which the tick and the keyboard keep.

@@ -32,6 +32,7 @@ class FakeServices : public Services {
   }
   void End() override { ++ended; }
   double Timer() override { return timer; }
+  int64_t MonotonicNs() override { return monotonicNs; }
   void Randomize(double seed) override { seeds.push_back(seed); }
   double Rnd() override {
     if (randoms.empty()) return 0.0;
@@ -66,6 +67,7 @@ class FakeServices : public Services {
   std::deque<int> answers;                      // Yes/No answers, Yes when empty
   int ended = 0;
   double timer = 43200.5;
+  int64_t monotonicNs = 0;  // stands still unless a test moves it
   std::vector<double> seeds;
   std::deque<double> randoms;
   std::map<std::string, std::string> env{{"NWUSERNAME", "player"}};

@@ -30,7 +30,8 @@ TEST_F(GameWindowTest, CreatedHiddenWithOnlyTheCoverAndBothTimersOff) {
   EXPECT_FALSE(z.tmrCheckForMoreCombos().isActive());
   EXPECT_EQ(z.tmrGame().interval(), 10);
   EXPECT_EQ(z.tmrCheckForMoreCombos().interval(), 250);
-  EXPECT_EQ(z.tmrGame().timerType(), Qt::PreciseTimer);
+  EXPECT_EQ(z.tmrWake().timerType(), Qt::PreciseTimer);
+  EXPECT_FALSE(z.tmrWake().isActive()) << "nothing to wake for before a game";
   EXPECT_EQ(z.lblScore()->text(), QStringLiteral("0"));
   EXPECT_EQ(z.lblPause()->text(), QStringLiteral("PAUSED"));
   EXPECT_EQ(z.lblPause()->textFormat(), Qt::PlainText);
