@@ -2,6 +2,7 @@
 // The toolkit's controls as the windows use them: twips, key codes, fonts, coloured
 // buttons and the keyboard focus rule.
 #include <QFont>
+#include <QLabel>
 #include <QPushButton>
 #include <QRect>
 #include <functional>
@@ -21,6 +22,24 @@ int16_t ShiftOf(const QKeyEvent& event);
 // A font by points as the toolkit measures them (96 pixels per inch).
 QFont ToolkitFont(const QString& family, double points, bool bold, bool italic = false,
                   bool underline = false);
+
+// A label's colours: its text, and its background, opaque when given, else transparent so
+// that what lies under the label shows. Set through the palette: no style sheet, whose
+// machinery would stand behind every label of the window.
+void SetLabelColours(QLabel& label, const QColor& text, const QColor& background = QColor());
+
+// A label with a single-line border one pixel wide, in a colour of its own, just inside
+// its rectangle; the text is laid out within the border.
+class BorderedLabel : public QLabel {
+ public:
+  BorderedLabel(const QString& text, const QColor& border, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor border_;
+};
 
 // Outer geometry of a window in twips, read from its real frame.
 double FormLeft(const QWidget& w);

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 
 #include "app/app.h"
 #include "app/qt_services.h"
@@ -10,7 +9,6 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QtServices services;
   App app(services);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
   app.Start();
   return QApplication::exec();
 }
