@@ -12,7 +12,7 @@ RUN_PACKAGES="g++ cmake ninja-build qt6-base-dev libxcb-xkb-dev libxcb-xinput-de
 # The end-to-end test plays the real program on a virtual screen.
 TEST_PACKAGES="$RUN_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick openbox"
 SANITIZE_PACKAGES="$TEST_PACKAGES clang libclang-rt-14-dev"
-BENCH_PACKAGES="$TEST_PACKAGES libbenchmark-dev"
+BENCH_PACKAGES="$TEST_PACKAGES libbenchmark-dev libxcb1-dev"
 
 install_missing() {
   local missing=()

@@ -1,9 +1,10 @@
 #include "app/app.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 
 #include "app/key_filter.h"
+#include "app/pictures.h"
 #include "app/services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
@@ -12,7 +13,10 @@
 
 void InitAssets() { Q_INIT_RESOURCE(assets); }
 
-App::App(Services& services) : services_(services), keys_(std::make_unique<KeyFilter>()) { InitAssets(); }
+App::App(Services& services) : services_(services), keys_(std::make_unique<KeyFilter>()) {
+  InitAssets();
+  UseDeferredStandardIcons();
+}
 
 // Windows are destroyed in the reverse order of their possible creation.
 App::~App() {
@@ -56,4 +60,9 @@ FrmStart& App::frmStart() {
 void App::Start() {
   FrmSplash& splash = frmSplash();
   splash.show();
+  // The icon that all four windows share is the program's: given once the title window is
+  // on its way to the screen, it does not delay that window, which has no title bar to
+  // show it in anyway.
+  QMetaObject::invokeMethod(
+      qApp, [] { QApplication::setWindowIcon(WindowIcon()); }, Qt::QueuedConnection);
 }

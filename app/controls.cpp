@@ -57,6 +57,26 @@ QFont ToolkitFont(const QString& family, double points, bool bold, bool italic, 
   return font;
 }
 
+void SetLabelColours(QLabel& label, const QColor& text, const QColor& background) {
+  QPalette palette = label.palette();
+  palette.setColor(QPalette::WindowText, text);
+  if (background.isValid()) palette.setColor(QPalette::Window, background);
+  label.setPalette(palette);
+  label.setAutoFillBackground(background.isValid());
+}
+
+BorderedLabel::BorderedLabel(const QString& text, const QColor& border, QWidget* parent)
+    : QLabel(text, parent), border_(border) {
+  setContentsMargins(1, 1, 1, 1);
+}
+
+void BorderedLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter p(this);
+  p.setPen(border_);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 QPoint ToolkitOrigin() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().topLeft() : QPoint();

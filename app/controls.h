@@ -2,6 +2,7 @@
 // The toolkit's controls as the windows use them: twips, key codes, fonts, coloured
 // buttons and the keyboard focus rule.
 #include <QFont>
+#include <QLabel>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
@@ -30,6 +31,24 @@ QPoint ToolkitOrigin();
 
 // Outer geometry of a window in twips, read from its real frame, from the primary screen's
 // corner.
+// A label's colours: its text, and its background, opaque when given, else transparent so
+// that what lies under the label shows. Set through the palette: no style sheet, whose
+// machinery would stand behind every label of the window.
+void SetLabelColours(QLabel& label, const QColor& text, const QColor& background = QColor());
+
+// A label with a single-line border one pixel wide, in a colour of its own, just inside
+// its rectangle; the text is laid out within the border.
+class BorderedLabel : public QLabel {
+ public:
+  BorderedLabel(const QString& text, const QColor& border, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QColor border_;
+};
+
 double FormLeft(const QWidget& w);
 double FormTop(const QWidget& w);
 double FormWidth(const QWidget& w);

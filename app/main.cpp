@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app.h"
 #include "app/qt_services.h"
+#include "app/session_bus.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char** argv) {
   toolkitHandler = qInstallMessageHandler(StartupMessages);
+  KeepSessionBusFromBeingLaunched();
   QApplication application(argc, argv);
   qInstallMessageHandler(toolkitHandler);
   // Windows hide but never close; the program ends only when one of them ends it.
   QApplication::setQuitOnLastWindowClosed(false);
   QtServices services;
   App app(services);
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
   app.Start();
   return QApplication::exec();
 }

@@ -1,7 +1,6 @@
 #include "game/game_window.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -12,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/pictures.h"
 #include "app/runtime.h"
 #include "app/services.h"
 #include "scores/high_score_window.h"
@@ -117,12 +117,11 @@ FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, 
   setWindowTitle(QStringLiteral(" Zimo -- The Game"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
-  background_ = QPixmap(QStringLiteral(":/background.png"));
+  background_ = PicturePixmap("background.png");
+  // The bubbles are embedded already shrunk to one cell.
   for (int k = 1; k < kPaletteSize; ++k) {
-    QPixmap ball(QStringLiteral(":/bubble%1.gif").arg(k));
-    if (!ball.isNull())
-      imgColor_[k] = ball.scaled(25, 25, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const std::string name = "bubble" + std::to_string(k) + ".png";
+    imgColor_[k] = PicturePixmap(name.c_str());
   }
   BuildMenus();
   BuildControls();
@@ -169,27 +168,27 @@ void FrmZimo::BuildControls() {
   // Children stack in creation order, the last on top.
   lblBlock_ = new QLabel(client_);
   lblBlock_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
-  lblBlock_->setStyleSheet(QStringLiteral("background-color: black;"));
+  SetLabelColours(*lblBlock_, Qt::black, Qt::black);
   lblBlock_->hide();
 
   lblCover_ = new QWidget(client_);
   lblCover_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
-  QPixmap blank(QStringLiteral(":/blank.cur"));
+  const QPixmap blank = PicturePixmap("blank.png");
   lblCover_->setCursor(blank.isNull() ? QCursor(Qt::BlankCursor) : QCursor(blank, 0, 0));
 
-  lblScore_ = new QLabel(QStringLiteral("0"), client_);
+  lblScore_ = new BorderedLabel(QStringLiteral("0"), Qt::black, client_);
   lblScore_->setGeometry(TwipsRect(1080, 9090, 2400, 525));
   lblScore_->setTextFormat(Qt::PlainText);
   lblScore_->setAlignment(Qt::AlignCenter);
   lblScore_->setFont(ToolkitFont(QStringLiteral("Arial"), 20.25, true));
-  lblScore_->setStyleSheet(QStringLiteral("color: white; background: transparent; border: 1px solid black;"));
+  SetLabelColours(*lblScore_, Qt::white);
 
   lblPause_ = new QLabel(QStringLiteral("PAUSED"), client_);
   lblPause_->setGeometry(TwipsRect(180, 2070, 4215, 1215));
   lblPause_->setTextFormat(Qt::PlainText);
   lblPause_->setAlignment(Qt::AlignCenter);
   lblPause_->setFont(ToolkitFont(QStringLiteral("Arial"), 42, true));
-  lblPause_->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
+  SetLabelColours(*lblPause_, QColor(255, 0, 0));
   lblPause_->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblPause_->hide();
 

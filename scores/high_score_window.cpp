@@ -1,7 +1,6 @@
 #include "scores/high_score_window.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QStringDecoder>
 #include <algorithm>
@@ -31,15 +30,17 @@ QString RowText(const std::string& bytes) {
   return text;
 }
 
-QLabel* MakeLabel(const QString& caption, const QRect& geometry, const QFont& font,
-                  const QString& style, QWidget* parent) {
-  auto* label = new QLabel(caption, parent);
+// A label of the window: plain on the navy ground, or, with a background colour, one of
+// the rows' white boxes with a black border.
+QLabel* MakeLabel(const QString& caption, const QRect& geometry, const QFont& font, const QColor& text,
+                  const QColor& background, QWidget* parent) {
+  auto* label = background.isValid() ? new BorderedLabel(caption, Qt::black, parent) : new QLabel(caption, parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignCenter);
   label->setWordWrap(false);
   label->setGeometry(geometry);
   label->setFont(font);
-  label->setStyleSheet(style);
+  SetLabelColours(*label, text, background);
   label->setFocusPolicy(Qt::NoFocus);
   return label;
 }
@@ -50,7 +51,6 @@ FrmHighScores::FrmHighScores(App& app) : QWidget(nullptr), app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- High Scores"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
   setFixedSize(kClientWidth, kClientHeight);
   QPalette navy = palette();
   navy.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -63,25 +63,23 @@ FrmHighScores::~FrmHighScores() = default;
 
 void FrmHighScores::BuildControls() {
   const QString arial = QStringLiteral("Arial");
-  const QString onNavy = QStringLiteral("color: white; background: transparent;");
-  const QString box = QStringLiteral("color: black; background-color: white; border: 1px solid black;");
 
   lblTitle_ = MakeLabel(QStringLiteral("Zimo High Scores"), TwipsRect(105, 165, 5595, 735),
-                        ToolkitFont(arial, 27.75, true, true, true), onNavy, this);
+                        ToolkitFont(arial, 27.75, true, true, true), Qt::white, QColor(), this);
 
   const QFont numberFont = ToolkitFont(arial, 21.75, true, true);
   for (int k = 0; k < zimo::kScoreRows; ++k) {
     const double top = 1080 + 480 * k;
     const QRect where = k < 9 ? TwipsRect(405, top, 495, 405) : TwipsRect(165, top, 735, 405);
-    lblNumber_[k] = MakeLabel(QStringLiteral("%1.").arg(k + 1), where, numberFont, onNavy, this);
+    lblNumber_[k] = MakeLabel(QStringLiteral("%1.").arg(k + 1), where, numberFont, Qt::white, QColor(), this);
   }
 
   const QFont nameFont = ToolkitFont(arial, 14.25, false);
   const QFont scoreFont = ToolkitFont(arial, 15.75, false);
   for (int r = 1; r <= zimo::kScoreRows; ++r) {
     const double top = 1080 + 480 * (r - 1);
-    lblName_[r - 1] = MakeLabel(QString(), TwipsRect(960, top, 3000, 405), nameFont, box, this);
-    lblScore_[r - 1] = MakeLabel(QString(), TwipsRect(4200, top, 1260, 405), scoreFont, box, this);
+    lblName_[r - 1] = MakeLabel(QString(), TwipsRect(960, top, 3000, 405), nameFont, Qt::black, Qt::white, this);
+    lblScore_[r - 1] = MakeLabel(QString(), TwipsRect(4200, top, 1260, 405), scoreFont, Qt::black, Qt::white, this);
   }
 
   cmdClose_ = new CommandButton(QStringLiteral("Close This Window"), QColor(255, 128, 0),

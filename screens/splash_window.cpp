@@ -1,13 +1,13 @@
 #include "screens/splash_window.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "app/pictures.h"
 #include "app/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
@@ -24,11 +24,11 @@ const QRect FrmSplash::imgExit = TwipsRect(9210, 6075, 1230, 900);
 FrmSplash::FrmSplash(App& app) : app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- Splash Screen"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
   setFixedSize(kClientWidth, kClientHeight);
   // No control can take the focus, so the window takes the keys itself.
   setFocusPolicy(Qt::StrongFocus);
-  picture_ = QPixmap(QStringLiteral(":/title.jpg"));
+  // The picture covers the whole window: nothing need be drawn under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 FrmSplash::~FrmSplash() = default;
@@ -45,6 +45,9 @@ void FrmSplash::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
 
 void FrmSplash::imgPlay_Click() {
   setVisible(false);
+  // Nothing shows the title window again: its native window and the pixels behind it go
+  // back once the event that brought us here is done with them.
+  QMetaObject::invokeMethod(this, [this] { if (isHidden()) destroy(); }, Qt::QueuedConnection);
   app_.frmZimo().cmdNew_Click();
 }
 
@@ -53,9 +56,8 @@ void FrmSplash::imgAbout_Click() { app_.frmZimo().mnuAbout_Click(); }
 void FrmSplash::imgExit_Click() { app_.services().End(); }
 
 void FrmSplash::paintEvent(QPaintEvent*) {
-  if (picture_.isNull()) return;
   QPainter p(this);
-  p.drawPixmap(rect(), picture_);
+  PaintPicture(p, *this, "title.png");
 }
 
 FrmSplash::Area FrmSplash::AreaAt(const QPoint& point) {

@@ -1,6 +1,5 @@
 #pragma once
 // The title window: the title picture with its Play, Rules, About and Exit areas.
-#include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
@@ -40,6 +39,5 @@ class FrmSplash : public CentredWindow {
   static Area AreaAt(const QPoint& point);
 
   App& app_;
-  QPixmap picture_;
   Area pressed_ = Area::None;  // where the left button went down
 };

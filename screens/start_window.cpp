@@ -1,7 +1,6 @@
 #include "screens/start_window.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -21,7 +20,6 @@ const QColor kDarkRed(192, 0, 0);
 FrmStart::FrmStart(App& app) : app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- Select Speed"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  setWindowIcon(QIcon(QStringLiteral(":/zimo.ico")));
   setFixedSize(kClientWidth, kClientHeight);
   QPalette red = palette();
   red.setColor(QPalette::Window, kDarkRed);
@@ -39,7 +37,7 @@ void FrmStart::BuildControls() {
   lblHeadline1_->setAlignment(Qt::AlignCenter);
   lblHeadline1_->setGeometry(TwipsRect(120, 240, 4815, 600));
   lblHeadline1_->setFont(ToolkitFont(arial, 20.25, true));
-  lblHeadline1_->setStyleSheet(QStringLiteral("color: black; background: transparent;"));
+  SetLabelColours(*lblHeadline1_, Qt::black);
 
   // Children of one window form one group: checking one clears the others.
   const QFont optionFont = ToolkitFont(arial, 8.25, false);
