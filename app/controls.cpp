@@ -10,7 +10,7 @@
 
 #include "app/runtime.h"
 
-int Px(double twips) { return vb::CLng(twips / vb::TwipsPerPixel); }
+int Px(double twips) { return zimo::RoundHalfEven<int32_t>(twips / zimo::kTwipsPerPixel); }
 
 QRect TwipsRect(double left, double top, double width, double height) {
   return QRect(Px(left), Px(top), Px(width), Px(height));
@@ -20,13 +20,13 @@ int16_t KeyCodeOf(const QKeyEvent& event) {
   const int key = event.key();
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return vb::vbKeyReturn;
-    case Qt::Key_Escape: return vb::vbKeyEscape;
-    case Qt::Key_Space: return vb::vbKeySpace;
-    case Qt::Key_Left: return vb::vbKeyLeft;
-    case Qt::Key_Up: return vb::vbKeyUp;
-    case Qt::Key_Right: return vb::vbKeyRight;
-    case Qt::Key_Down: return vb::vbKeyDown;
+    case Qt::Key_Enter: return zimo::Key::Enter;
+    case Qt::Key_Escape: return zimo::Key::Escape;
+    case Qt::Key_Space: return zimo::Key::Space;
+    case Qt::Key_Left: return zimo::Key::Left;
+    case Qt::Key_Up: return zimo::Key::Up;
+    case Qt::Key_Right: return zimo::Key::Right;
+    case Qt::Key_Down: return zimo::Key::Down;
     case Qt::Key_Backspace: return 8;
     case Qt::Key_Tab: return 9;
     case Qt::Key_Shift: return 16;
@@ -42,9 +42,9 @@ int16_t KeyCodeOf(const QKeyEvent& event) {
 int16_t ShiftOf(const QKeyEvent& event) {
   const Qt::KeyboardModifiers m = event.modifiers();
   int16_t shift = 0;
-  if (m & Qt::ShiftModifier) shift |= vb::vbShiftMask;
-  if (m & Qt::ControlModifier) shift |= vb::vbCtrlMask;
-  if (m & Qt::AltModifier) shift |= vb::vbAltMask;
+  if (m & Qt::ShiftModifier) shift |= zimo::Modifier::Shift;
+  if (m & Qt::ControlModifier) shift |= zimo::Modifier::Ctrl;
+  if (m & Qt::AltModifier) shift |= zimo::Modifier::Alt;
   return shift;
 }
 
@@ -83,21 +83,21 @@ QPoint ToolkitOrigin() {
 }
 
 double FormLeft(const QWidget& w) {
-  return (w.frameGeometry().x() - ToolkitOrigin().x()) * double(vb::TwipsPerPixel);
+  return (w.frameGeometry().x() - ToolkitOrigin().x()) * double(zimo::kTwipsPerPixel);
 }
 double FormTop(const QWidget& w) {
-  return (w.frameGeometry().y() - ToolkitOrigin().y()) * double(vb::TwipsPerPixel);
+  return (w.frameGeometry().y() - ToolkitOrigin().y()) * double(zimo::kTwipsPerPixel);
 }
-double FormWidth(const QWidget& w) { return w.frameGeometry().width() * double(vb::TwipsPerPixel); }
-double FormHeight(const QWidget& w) { return w.frameGeometry().height() * double(vb::TwipsPerPixel); }
+double FormWidth(const QWidget& w) { return w.frameGeometry().width() * double(zimo::kTwipsPerPixel); }
+double FormHeight(const QWidget& w) { return w.frameGeometry().height() * double(zimo::kTwipsPerPixel); }
 
 void SetFormLeft(QWidget& w, double twips) {
-  const int x = vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel) + ToolkitOrigin().x();
+  const int x = zimo::RoundHalfEven<int32_t>(static_cast<float>(twips) / zimo::kTwipsPerPixel) + ToolkitOrigin().x();
   w.move(x, w.frameGeometry().y());
 }
 
 void SetFormTop(QWidget& w, double twips) {
-  const int y = vb::CLng(static_cast<float>(twips) / vb::TwipsPerPixel) + ToolkitOrigin().y();
+  const int y = zimo::RoundHalfEven<int32_t>(static_cast<float>(twips) / zimo::kTwipsPerPixel) + ToolkitOrigin().y();
   w.move(w.frameGeometry().x(), y);
 }
 
@@ -109,7 +109,7 @@ void BringToFront(QWidget& window) {
 }
 
 double CentredTwips(int screenPixels, double outerTwips) {
-  return (screenPixels - outerTwips / vb::TwipsPerPixel) / 2 * vb::TwipsPerPixel;
+  return (screenPixels - outerTwips / zimo::kTwipsPerPixel) / 2 * zimo::kTwipsPerPixel;
 }
 
 CommandButton::CommandButton(const QString& caption, const QColor& face, const QFont& font,

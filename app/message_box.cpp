@@ -15,7 +15,7 @@ QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static
 }  // namespace
 
 MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent)
-    : QDialog(parent), buttons_(buttons), answer_(buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK) {
+    : QDialog(parent), buttons_(buttons), answer_(buttons == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK) {
   setWindowTitle(FromUtf8(title));
   setModal(true);
 
@@ -29,16 +29,16 @@ MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_vie
 
   auto* box = new QDialogButtonBox(this);
   box->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
-  if (buttons == vb::vbYesNo) {
+  if (buttons == zimo::Buttons::YesNo) {
     yes_ = box->addButton(QDialogButtonBox::Yes);
     no_ = box->addButton(QDialogButtonBox::No);
-    connect(yes_, &QPushButton::clicked, this, [this] { done(vb::vbYes); });
-    connect(no_, &QPushButton::clicked, this, [this] { done(vb::vbNo); });
+    connect(yes_, &QPushButton::clicked, this, [this] { done(zimo::BoxAnswer::Yes); });
+    connect(no_, &QPushButton::clicked, this, [this] { done(zimo::BoxAnswer::No); });
     yes_->setDefault(true);
     yes_->setFocus();
   } else {
     ok_ = box->addButton(QDialogButtonBox::Ok);
-    connect(ok_, &QPushButton::clicked, this, [this] { done(vb::vbOK); });
+    connect(ok_, &QPushButton::clicked, this, [this] { done(zimo::BoxAnswer::OK); });
     ok_->setDefault(true);
     ok_->setFocus();
   }
@@ -62,7 +62,7 @@ void MsgBoxDialog::done(int answer) {
   QDialog::done(answer);
 }
 
-void MsgBoxDialog::reject() { done(buttons_ == vb::vbYesNo ? vb::vbNo : vb::vbOK); }
+void MsgBoxDialog::reject() { done(buttons_ == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK); }
 
 int MsgBoxDialog::WidthForTitle(const QString& title) {
   QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);

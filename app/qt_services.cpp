@@ -14,7 +14,7 @@
 #include "app/controls.h"
 #include "app/message_box.h"
 
-int QtServices::MsgBox(std::string_view prompt, int buttons, std::string_view title) {
+int QtServices::MessageBox(std::string_view prompt, int buttons, std::string_view title) {
   MsgBoxDialog box(prompt, buttons, title);
   return box.Ask();
 }
@@ -24,7 +24,7 @@ void QtServices::End() {
   std::_Exit(0);
 }
 
-double QtServices::Timer() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
+double QtServices::SecondsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay() / 1000.0; }
 
 // The steady clock is the one that Qt's precise timers count on.
 int64_t QtServices::MonotonicNs() {
@@ -32,9 +32,9 @@ int64_t QtServices::MonotonicNs() {
       .count();
 }
 
-std::string QtServices::AppPath() { return QCoreApplication::applicationDirPath().toStdString(); }
+std::string QtServices::ProgramFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-std::string QtServices::Environ(std::string_view name) {
+std::string QtServices::EnvironmentVariable(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   return value ? std::string(value) : std::string();
 }

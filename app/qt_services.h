@@ -5,18 +5,18 @@
 
 class QtServices : public Services {
  public:
-  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override;
+  int MessageBox(std::string_view prompt, int buttons, std::string_view title) override;
   void End() override;
-  double Timer() override;
+  double SecondsSinceMidnight() override;
   int64_t MonotonicNs() override;
-  void Randomize(double seed) override { random_.Randomize(seed); }
-  double Rnd() override { return random_.Rnd(); }
-  std::string AppPath() override;
-  std::string Environ(std::string_view name) override;
+  void SeedRandom(double seed) override { random_.Seed(seed); }
+  double NextRandom() override { return random_.Next(); }
+  std::string ProgramFolder() override;
+  std::string EnvironmentVariable(std::string_view name) override;
   int32_t GetSystemMetrics(int32_t index) override;
   int32_t GetCursorPos(PointAPI& point) override;
   void mouse_event(int32_t flags, int32_t dx, int32_t dy, int32_t data, int32_t extra) override;
 
  private:
-  vb::Random random_;
+  zimo::RandomSequence random_;
 };

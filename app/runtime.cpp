@@ -5,27 +5,15 @@
 #include <cstring>
 #include <limits>
 
-namespace vb {
+namespace zimo {
 namespace {
-
-template <typename T>
-T RoundHalfEven(double x) {
-  if (std::isnan(x)) return 0;
-  double r = std::nearbyint(x);  // default rounding mode is to nearest, ties to even
-  if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  return static_cast<T>(r);
-}
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-int16_t CInt(double x) { return RoundHalfEven<int16_t>(x); }
-int32_t CLng(double x) { return RoundHalfEven<int32_t>(x); }
-
-double Val(std::string_view text) {
+double NumberAtStart(std::string_view text) {
   // Collect the number's characters, skipping blanks wherever they stand, then convert once.
   // from_chars rather than strtod: the toolkit sets the user's locale, whose decimal
   // separator may be a comma, while a score text always uses a period.
@@ -88,29 +76,27 @@ double Val(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string Str(int64_t n) { return std::to_string(n); }
-
-std::string UCase(std::string_view s) {
+std::string UpperAscii(std::string_view s) {
   std::string out(s);
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
-std::string Trim(std::string_view s) {
+std::string TrimSpaces(std::string_view s) {
   size_t b = s.find_first_not_of(' ');
   if (b == std::string_view::npos) return {};
   size_t e = s.find_last_not_of(' ');
   return std::string(s.substr(b, e - b + 1));
 }
 
-void Random::Randomize(double seed) {
+void RandomSequence::Seed(double seed) {
   uint64_t bits;
   std::memcpy(&bits, &seed, sizeof bits);
   state_ = bits ^ 0x9E3779B97F4A7C15ULL;
 }
 
-double Random::Rnd() {
+double RandomSequence::Next() {
   // splitmix64: small, fast and well spread; 53 bits make a double in [0, 1).
   uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -119,4 +105,4 @@ double Random::Rnd() {
   return static_cast<double>(z >> 11) * (1.0 / 9007199254740992.0);
 }
 
-}  // namespace vb
+}  // namespace zimo

@@ -18,19 +18,19 @@ class Services {
   virtual ~Services() = default;
 
   // Modal box without an icon; lines of prompt joined by CR LF. Returns vbOK, vbYes or vbNo.
-  virtual int MsgBox(std::string_view prompt, int buttons, std::string_view title) = 0;
+  virtual int MessageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
   // Ends the program at once: no further handler runs. A scripted End returns, so
   // every caller returns straight after it.
   virtual void End() = 0;
 
-  virtual double Timer() = 0;  // seconds since midnight, with their fraction
+  virtual double SecondsSinceMidnight() = 0;  // seconds since midnight, with their fraction
   // A monotonic clock in nanoseconds, for the game's timing: it never goes back.
   virtual int64_t MonotonicNs() = 0;
-  virtual void Randomize(double seed) = 0;
-  virtual double Rnd() = 0;  // next number of the sequence, 0 <= r < 1
+  virtual void SeedRandom(double seed) = 0;
+  virtual double NextRandom() = 0;  // next number of the sequence, 0 <= r < 1
 
-  virtual std::string AppPath() = 0;                  // the program's folder, no trailing separator
-  virtual std::string Environ(std::string_view name) = 0;  // empty when unset
+  virtual std::string ProgramFolder() = 0;                  // the program's folder, no trailing separator
+  virtual std::string EnvironmentVariable(std::string_view name) = 0;  // empty when unset
 
   virtual int32_t GetSystemMetrics(int32_t index) = 0;  // 0: screen width, 1: height, in pixels
   virtual int32_t GetCursorPos(PointAPI& point) = 0;     // screen pixels; nonzero on success

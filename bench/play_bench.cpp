@@ -35,16 +35,14 @@ void ReportAllocations(benchmark::State& bs, long before) {
 class BenchHost : public PlayHost {
  public:
   explicit BenchHost(PlayState& s) : s_(s) {}
-  double Rnd() override { return random.Rnd(); }
+  double NextRandom() override { return random.Next(); }
   bool CascadeTimerEnabled() const override { return cascadeOn; }
   void SetCascadeTimerEnabled(bool on) override { cascadeOn = on; }
   void GameOver() override { s_.GameEnd = true; }
-  std::string ScoreCaption() const override { return caption; }
-  void SetScoreCaption(const std::string& c) override { caption = c; }
+  void ShowScore(int32_t) override {}
 
-  vb::Random random;
+  zimo::RandomSequence random;
   bool cascadeOn = false;
-  std::string caption = "0";
 
  private:
   PlayState& s_;
@@ -57,8 +55,8 @@ int Bubbles(const Board& b) {
 }
 
 // A player who steers, rotates and drops at random, as fast as a person might.
-void RandomKeys(vb::Random& keys, PlayState& s) {
-  const double k = keys.Rnd();
+void RandomKeys(zimo::RandomSequence& keys, PlayState& s) {
+  const double k = keys.NextRandom();
   if (k < 0.03) s.TargetColumn = static_cast<int16_t>(s.TargetColumn > 0 ? s.TargetColumn - 1 : 0);
   else if (k < 0.06) s.TargetColumn = static_cast<int16_t>(s.TargetColumn < 8 ? s.TargetColumn + 1 : 8);
   else if (k < 0.07) s.RotateRequested = true;
@@ -68,8 +66,8 @@ void RandomKeys(vb::Random& keys, PlayState& s) {
 // A game at Medium played until some 60 bubbles stand on the board: a typical board mid-game.
 struct MidGame {
   MidGame() {
-    keys.Randomize(1);
-    host.random.Randomize(2);
+    keys.SeedRandom(1);
+    host.random.Seed(2);
     ResetBoardAndPlay(board, state);
     state.Difficulty = 15;
     while (Bubbles(board) < 60 || board.FirstMarked() >= 0) {
@@ -90,7 +88,7 @@ struct MidGame {
   PlayState state;
   BenchHost host{state};
   Play play{board, state, host};
-  vb::Random keys;
+  zimo::RandomSequence keys;
   Board startBoard;
   PlayState startState;
 };
@@ -147,11 +145,11 @@ BENCHMARK(BM_TickSteadyPlayMedium);
 
 // A busy board: every cell a colour, runs in both directions, and marks from the pass before.
 Board BusyBoard() {
-  vb::Random r;
-  r.Randomize(3);
+  zimo::RandomSequence r;
+  r.SeedRandom(3);
   Board b;
   for (int i = 0; i < kCells; ++i) {
-    const auto c = static_cast<uint8_t>(1 + r.Rnd() * 6);
+    const auto c = static_cast<uint8_t>(1 + r.NextRandom() * 6);
     b[i] = Cell{c, c};
   }
   for (int i = 0; i < kCells; i += 7) b[i] = Cell{kMarked, kMarked};

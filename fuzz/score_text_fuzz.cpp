@@ -48,15 +48,15 @@ void CheckEntry(const ScoreTable& before, const ScoreTable& after, int32_t score
   const std::string& name = after.Username();
   int own = 1;
   while (own < kScoreRows && before.Row(own).Name != name) ++own;
-  Check(entered == (vb::Val(before.Row(own).Score) < score));
+  Check(entered == (zimo::NumberAtStart(before.Row(own).Score) < score));
   if (!entered) return Check(Same(before, after));
 
   // The entry stands below every row whose score it does not beat ...
-  const ScoreRow entry{name, vb::Str(score)};
+  const ScoreRow entry{name, std::to_string(score)};
   int at = 1;
   while (at <= kScoreRows && !SameRow(after.Row(at), entry)) ++at;
   Check(at <= kScoreRows);
-  for (int r = 1; r < at; ++r) Check(!(vb::Val(after.Row(r).Score) < score));
+  for (int r = 1; r < at; ++r) Check(!(zimo::NumberAtStart(after.Row(r).Score) < score));
   // ... and the other rows are the old ones in their order, less one.
   for (int dropped = 1; dropped <= kScoreRows; ++dropped) {
     bool kept = true;

@@ -67,18 +67,4 @@ Board Board::FromText(const std::string& text) {
   return board;
 }
 
-void ResetBoardAndPlay(Board& board, PlayState& s) {
-  board.Clear();
-  s.TargetColumn = 4;
-  s.GroupSize = 0;
-  s.GroupBase = kEntryCell;
-  s.Score = 0;
-  s.GameEnd = false;
-  s.RotateRequested = false;
-  s.EscDown = false;
-  s.FallCounter = 0;
-  s.FirstColor = 0;
-  s.SecondColor = 0;
-}
-
 }  // namespace zimo

@@ -241,6 +241,7 @@ void FrmZimo::StartGame() {
   const ClockSync sync(*this);
   ResetBoardAndPlay(board_, s_);
   SyncBoardView();
+  shownScore_ = 0;
   lblScore_->setText(QStringLiteral("0"));
   cmdNew_->hide();
   cmdContinue_->hide();
@@ -292,38 +293,39 @@ void FrmZimo::ArmWake() {
 
 void FrmZimo::tmrWake_Timer() { CatchUp(); }
 
-double FrmZimo::Rnd() { return app_.services().Rnd(); }
+double FrmZimo::NextRandom() { return app_.services().NextRandom(); }
 
 void FrmZimo::SetCascadeTimerEnabled(bool on) {
   if (!on) tmrCheckForMoreCombos_.stop();
   else if (!tmrCheckForMoreCombos_.isActive()) tmrCheckForMoreCombos_.start();
 }
 
-std::string FrmZimo::ScoreCaption() const { return lblScore_->text().toStdString(); }
-
-void FrmZimo::SetScoreCaption(const std::string& caption) {
-  lblScore_->setText(QString::fromStdString(caption));
+// The label keeps its text while the number stays the same.
+void FrmZimo::ShowScore(int32_t score) {
+  if (score == shownScore_) return;
+  shownScore_ = score;
+  lblScore_->setText(QString::number(score));
 }
 
 // ---- Keyboard, pause and resume ----
 
 void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == vb::vbKeyEscape && !s_.EscDown && !s_.GameEnd) {
+  if (KeyCode == zimo::Key::Escape && !s_.EscDown && !s_.GameEnd) {
     s_.EscDown = true;
     PauseGame();
   }
-  if (KeyCode == vb::vbKeyLeft) s_.TargetColumn -= 1;
+  if (KeyCode == zimo::Key::Left) s_.TargetColumn -= 1;
   if (s_.TargetColumn == -1) s_.TargetColumn = 0;
-  if (KeyCode == vb::vbKeyRight) s_.TargetColumn += 1;
+  if (KeyCode == zimo::Key::Right) s_.TargetColumn += 1;
   if (s_.TargetColumn == 9) s_.TargetColumn = 8;
-  if (KeyCode == vb::vbKeyUp) s_.RotateRequested = true;
-  if (KeyCode == vb::vbKeyDown) s_.DropRequested = true;
+  if (KeyCode == zimo::Key::Up) s_.RotateRequested = true;
+  if (KeyCode == zimo::Key::Down) s_.DropRequested = true;
 }
 
 void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == vb::vbKeyEscape) s_.EscDown = false;
+  if (KeyCode == zimo::Key::Escape) s_.EscDown = false;
 }
 
 void FrmZimo::Form_Resize() {
@@ -354,7 +356,7 @@ void FrmZimo::cmdContinue_Click() {
 
 void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == vb::vbKeyEscape) cmdContinue_Click();
+  if (KeyCode == zimo::Key::Escape) cmdContinue_Click();
 }
 
 // Every key reaches Form_KeyDown first (key preview); a shown button then takes its key.
@@ -413,8 +415,8 @@ void FrmZimo::MoveCursorOffBoard() {
   app_.services().GetCursorPos(point);
   const double left = FormLeft(*this), top = FormTop(*this);
   const double scaleWidth = client_->width() * 15.0, scaleHeight = client_->height() * 15.0;
-  const int16_t X = vb::CInt((point.x - left / 15) - (FormWidth(*this) - scaleWidth) / 15);
-  const int16_t Y = vb::CInt((point.y - top / 15) - (FormHeight(*this) - scaleHeight) / 15);
+  const int16_t X = zimo::RoundHalfEven<int16_t>((point.x - left / 15) - (FormWidth(*this) - scaleWidth) / 15);
+  const int16_t Y = zimo::RoundHalfEven<int16_t>((point.y - top / 15) - (FormHeight(*this) - scaleHeight) / 15);
   const QRect cover = lblCover_->geometry();
   const double coverLeft = cover.x() * 15.0, coverTop = cover.y() * 15.0;
   const double coverWidth = cover.width() * 15.0, coverHeight = cover.height() * 15.0;
@@ -430,8 +432,8 @@ void FrmZimo::MoveMouse(int32_t X, int32_t Y) {
   const int32_t W = svc.GetSystemMetrics(0);
   const int32_t H = svc.GetSystemMetrics(1);
   if (W <= 0 || H <= 0) return;  // no screen to scale to
-  const int32_t dx = vb::CLng((FormLeft(*this) / 15 + X) * (65535.0 / W));
-  const int32_t dy = vb::CLng((FormTop(*this) / 15 + Y) * (65535.0 / H));
+  const int32_t dx = zimo::RoundHalfEven<int32_t>((FormLeft(*this) / 15 + X) * (65535.0 / W));
+  const int32_t dy = zimo::RoundHalfEven<int32_t>((FormTop(*this) / 15 + Y) * (65535.0 / H));
   svc.mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy, 0, 0);
 }
 
@@ -439,7 +441,7 @@ void FrmZimo::MoveMouse(int32_t X, int32_t Y) {
 
 void FrmZimo::Form_Load() {
   Services& svc = app_.services();
-  svc.Randomize(svc.Timer());
+  svc.SeedRandom(svc.SecondsSinceMidnight());
   // The outer height follows the real frame: the client area keeps its designed 305 x 650.
   const int32_t W = svc.GetSystemMetrics(0);
   const int32_t H = svc.GetSystemMetrics(1);
@@ -468,9 +470,9 @@ void FrmZimo::cmdNew_Click() {
   const bool ticking = tmrGame_.isActive();
   if (ticking || s_.AskEndGame) {
     s_.AskEndGame = false;
-    s_.Answer = static_cast<int16_t>(app_.services().MsgBox(
-        "Are you sure that you want to end your current game?", vb::vbYesNo, "End Game?"));
-    if (s_.Answer == vb::vbNo) return;
+    s_.Answer = static_cast<int16_t>(app_.services().MessageBox(
+        "Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"));
+    if (s_.Answer == zimo::BoxAnswer::No) return;
     s_.GameEnd = true;
     app_.frmHighScores().CalculateHighScores();
   }
@@ -498,8 +500,8 @@ void FrmZimo::mnuExit_Click() {
   }
   PauseGame();
   s_.Answer = static_cast<int16_t>(
-      svc.MsgBox("Are you sure that you want to quit this program?", vb::vbYesNo, "Quit Program?"));
-  if (s_.Answer == vb::vbNo) return;
+      svc.MessageBox("Are you sure that you want to quit this program?", zimo::Buttons::YesNo, "Quit Program?"));
+  if (s_.Answer == zimo::BoxAnswer::No) return;
   s_.GameEnd = true;
   app_.frmHighScores().CalculateHighScores();
   svc.End();
@@ -507,7 +509,7 @@ void FrmZimo::mnuExit_Click() {
 
 void FrmZimo::GameOver() {
   tmrGame_.stop();
-  app_.services().MsgBox("Your Final Score:  " + vb::Str(s_.Score), vb::vbOKOnly, "Game Over!");
+  app_.services().MessageBox("Your Final Score:  " + std::to_string(s_.Score), zimo::Buttons::OK, "Game Over!");
   lblCover_->hide();
   cmdNew_->show();
   s_.GameEnd = true;
@@ -523,13 +525,13 @@ void FrmZimo::PauseGuard() {
 void FrmZimo::mnuRules_Click() {
   const ClockSync sync(*this);
   PauseGuard();
-  app_.services().MsgBox(kRulesText, vb::vbOKOnly, "Rules of Zimo...");
+  app_.services().MessageBox(kRulesText, zimo::Buttons::OK, "Rules of Zimo...");
 }
 
 void FrmZimo::mnuAbout_Click() {
   const ClockSync sync(*this);
   PauseGuard();
-  app_.services().MsgBox(kAboutText, vb::vbOKOnly, "About Zimo...");
+  app_.services().MessageBox(kAboutText, zimo::Buttons::OK, "About Zimo...");
 }
 
 void FrmZimo::mnuHighScores_Click() {

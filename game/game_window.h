@@ -117,11 +117,10 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   void SyncBoardView();
 
   // PlayHost
-  double Rnd() override;
+  double NextRandom() override;
   bool CascadeTimerEnabled() const override { return tmrCheckForMoreCombos_.isActive(); }
   void SetCascadeTimerEnabled(bool on) override;
-  std::string ScoreCaption() const override;
-  void SetScoreCaption(const std::string& caption) override;
+  void ShowScore(int32_t score) override;
 
   void BuildMenus();
   void BuildControls();
@@ -139,6 +138,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   QLabel* lblBlock_ = nullptr;
   QLabel* lblPause_ = nullptr;
   QLabel* lblScore_ = nullptr;
+  int32_t shownScore_ = 0;  // the number lblScore shows
   CommandButton* cmdContinue_ = nullptr;
   CommandButton* cmdNew_ = nullptr;
   zimo::GameClock clock_;

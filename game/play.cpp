@@ -32,6 +32,20 @@ int CellsInColumn(int base, int size) { return std::clamp(size, 0, kRows - RowOf
 
 }  // namespace
 
+void ResetBoardAndPlay(Board& board, PlayState& s) {
+  board.Clear();
+  s.TargetColumn = 4;
+  s.GroupSize = 0;
+  s.GroupBase = kEntryCell;
+  s.Score = 0;
+  s.GameEnd = false;
+  s.RotateRequested = false;
+  s.EscDown = false;
+  s.FallCounter = 0;
+  s.FirstColor = 0;
+  s.SecondColor = 0;
+}
+
 void Play::tmrGame_Timer() {
   bool found = AnyMarked(b_);
   const bool doStep = s_.FallCounter >= s_.Difficulty || (s_.DropRequested && !found);
@@ -91,7 +105,7 @@ int Play::TicksToNextChange() const {
 void Play::SpawnBubble() {
   int16_t c;
   do {
-    double r = host_.Rnd();
+    double r = host_.NextRandom();
     if (!(r >= 0.0 && r < 1.0)) r = 0.0;  // a source outside [0, 1) must not paint outside the palette
     c = static_cast<int16_t>(1 + static_cast<int>(6.0 * r));
   } while (c == s_.FirstColor && c == s_.SecondColor);
@@ -205,16 +219,15 @@ void Play::CheckForCombos() {
 
   CodesFromMarks(b_);
 
-  if (vb::Val(host_.ScoreCaption()) != static_cast<double>(s_.Score))
-    host_.SetScoreCaption(vb::Str(s_.Score));
+  host_.ShowScore(s_.Score);
 }
 
 void Play::AddPoints() {
   if (s_.Difficulty < 4) s_.Difficulty = 4;
   // Formed in 32 bits: a speed above 16383 cannot overflow the product.
-  const int r = vb::CInt(s_.Difficulty * 2 / 15.0);
+  const int r = zimo::RoundHalfEven<int16_t>(s_.Difficulty * 2 / 15.0);
   const double increment = 600.0 / (r * 15);
-  s_.Score = vb::CLng(s_.Score + increment);  // saturates at the 32-bit limit
+  s_.Score = zimo::RoundHalfEven<int32_t>(s_.Score + increment);  // saturates at the 32-bit limit
 }
 
 void Play::tmrCheckForMoreCombos_Timer() {

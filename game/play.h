@@ -8,16 +8,40 @@
 
 namespace zimo {
 
+// The sixteen variables of the game window, in their declared order.
+struct PlayState {
+  int16_t Difficulty = 0;     // public: game ticks per fall step (60, 30, 15 or 7)
+  bool GameEnd = false;       // public: the game is over or abandoned
+  int32_t Score = 0;          // public: points of the current or last game
+  bool ColumnShifted = false; // within one fall step: the column in hand has moved
+  int16_t Answer = 0;         // last Yes/No answer (7 = No)
+  bool AskEndGame = false;    // ask "End Game?" although the tick is stopped
+  bool EscDown = false;       // Escape held, so one press pauses once
+  bool Landed = false;        // the last fall step moved nothing
+  bool RotateRequested = false;
+  bool DropRequested = false;
+  int16_t GroupSize = 0;      // spawn steps of the current group, 0 to 3
+  int16_t TargetColumn = 0;   // column the player steers to, 0 to 8
+  int16_t GroupBase = 0;      // index of the falling group's lowest bubble
+  int16_t FallCounter = 0;    // ticks counted toward the next fall step
+  int16_t FirstColor = 0;     // colour cycle of the spawns; 0 for none
+  int16_t SecondColor = 0;
+};
+
+// The reset shared by the load handler and StartGame: empties the board, then sets the
+// ten variables TargetColumn, GroupSize, GroupBase, Score, GameEnd, RotateRequested,
+// EscDown, FallCounter, FirstColor, SecondColor in that order.
+void ResetBoardAndPlay(Board& board, PlayState& state);
+
 // What the rules need of the game window.
 class PlayHost {
  public:
   virtual ~PlayHost() = default;
-  virtual double Rnd() = 0;                       // next random number, 0 <= r < 1
-  virtual bool CascadeTimerEnabled() const = 0;   // tmrCheckForMoreCombos.Enabled
+  virtual double NextRandom() = 0;               // next random number, 0 <= r < 1
+  virtual bool CascadeTimerEnabled() const = 0;  // whether cascade passes are running
   virtual void SetCascadeTimerEnabled(bool on) = 0;
-  virtual void GameOver() = 0;                    // stops the tick, tells the score, sets GameEnd
-  virtual std::string ScoreCaption() const = 0;   // lblScore.Caption
-  virtual void SetScoreCaption(const std::string& caption) = 0;
+  virtual void GameOver() = 0;  // stops the tick, tells the score, sets GameEnd
+  virtual void ShowScore(int32_t score) = 0;  // at the end of every match pass
 };
 
 class Play {

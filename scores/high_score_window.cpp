@@ -92,10 +92,10 @@ void FrmHighScores::BuildControls() {
 }
 
 void FrmHighScores::GetUsername() {
-  table_.GetUsername([this](std::string_view name) { return app_.services().Environ(name); });
+  table_.GetUsername([this](std::string_view name) { return app_.services().EnvironmentVariable(name); });
 }
 std::string FrmHighScores::ScoreFilePath() const {
-  return zimo::ScoreTable::ScoreFilePath(app_.services().AppPath());
+  return zimo::ScoreTable::ScoreFilePath(app_.services().ProgramFolder());
 }
 void FrmHighScores::ReadScores() {
   table_.ReadScores(ScoreFilePath());
@@ -118,7 +118,7 @@ void FrmHighScores::CalculateHighScores() {
   fileLock.Release();  // never held while the box waits for the player
   ZOrder(0);
   setVisible(true);
-  app_.services().MsgBox("You have a new high score!!!", vb::vbOKOnly, "New High Score");
+  app_.services().MessageBox("You have a new high score!!!", zimo::Buttons::OK, "New High Score");
 }
 
 void FrmHighScores::ZOrder(int) { BringToFront(*this); }
@@ -134,15 +134,15 @@ void FrmHighScores::ShowRows() {
 void FrmHighScores::cmdClose_Click() { setVisible(false); }
 
 void FrmHighScores::cmdClose_KeyDown(int16_t KeyCode, int16_t Shift) {
-  const bool ctrlAlone = Shift == vb::vbCtrlMask;
-  if (KeyCode == vb::vbKeyC && ctrlAlone) cmdClose_Click();
+  const bool ctrlAlone = Shift == zimo::Modifier::Ctrl;
+  if (KeyCode == zimo::Key::C && ctrlAlone) cmdClose_Click();
   // Reading whether the speed window shows creates it, hidden, the first time.
   const bool speedWindowShown = app_.frmStart().isVisible();
-  if (KeyCode == vb::vbKeyX && ctrlAlone && speedWindowShown) {
+  if (KeyCode == zimo::Key::X && ctrlAlone && speedWindowShown) {
     app_.services().End();
     return;
   }
-  if (KeyCode == vb::vbKeyX && ctrlAlone) app_.frmZimo().mnuExit_Click();
+  if (KeyCode == zimo::Key::X && ctrlAlone) app_.frmZimo().mnuExit_Click();
 }
 
 // Centres the whole window, frame included, from the screen size in pixels. The halves

@@ -237,13 +237,13 @@ class ValueReader {
 
 // A name the file can hold without shifting its rows: no double quote, no line end.
 std::string PlayerName(std::string_view raw) {
-  std::string name = vb::UCase(raw);
+  std::string name = zimo::UpperAscii(raw);
   for (char& c : name) {
     if (c == '"') c = '\'';
     else if (c == '\r' || c == '\n') c = ' ';
   }
-  name = vb::Trim(name);
-  if (name.size() > kMaxScoreText) name = vb::Trim(std::string_view(name).substr(0, kMaxScoreText));
+  name = zimo::TrimSpaces(name);
+  if (name.size() > kMaxScoreText) name = zimo::TrimSpaces(std::string_view(name).substr(0, kMaxScoreText));
   return name;
 }
 
@@ -403,15 +403,15 @@ bool ScoreTable::OfferScore(int32_t NewScore) {
     LastScore = Row(r).Score;
     if (Row(r).Name == username_ || r == kScoreRows) break;
   }
-  if (!(vb::Val(LastScore) < offered)) return false;
+  if (!(zimo::NumberAtStart(LastScore) < offered)) return false;
 
   int InsertRow = 1;
-  while (InsertRow < kScoreRows && !(vb::Val(Row(InsertRow).Score) < offered)) ++InsertRow;
+  while (InsertRow < kScoreRows && !(zimo::NumberAtStart(Row(InsertRow).Score) < offered)) ++InsertRow;
   int OldRow = InsertRow;
   while (OldRow < kScoreRows && Row(OldRow).Name != username_) ++OldRow;
 
   for (int r = OldRow; r > InsertRow; --r) Row(r) = Row(r - 1);
-  Row(InsertRow) = ScoreRow{username_, vb::Str(NewScore)};
+  Row(InsertRow) = ScoreRow{username_, std::to_string(NewScore)};
   return true;
 }
 

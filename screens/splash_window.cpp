@@ -36,11 +36,11 @@ FrmSplash::~FrmSplash() = default;
 void FrmSplash::Form_Click() { imgPlay_Click(); }
 
 void FrmSplash::Form_KeyDown(int16_t KeyCode, int16_t Shift) {
-  if (KeyCode == vb::vbKeyX && Shift == vb::vbCtrlMask) {
+  if (KeyCode == zimo::Key::X && Shift == zimo::Modifier::Ctrl) {
     app_.services().End();
     return;
   }
-  if (KeyCode == vb::vbKeyReturn || KeyCode == vb::vbKeySpace) imgPlay_Click();
+  if (KeyCode == zimo::Key::Enter || KeyCode == zimo::Key::Space) imgPlay_Click();
 }
 
 void FrmSplash::imgPlay_Click() {

@@ -97,7 +97,7 @@ void FrmStart::cmdScores_Click() {
 }
 
 void FrmStart::CtrlXEnds(int16_t KeyCode, int16_t Shift) {
-  if (KeyCode == vb::vbKeyX && Shift == vb::vbCtrlMask) app_.services().End();
+  if (KeyCode == zimo::Key::X && Shift == zimo::Modifier::Ctrl) app_.services().End();
 }
 
 void FrmStart::cmdBegin_KeyDown(int16_t k, int16_t s) { CtrlXEnds(k, s); }
@@ -119,7 +119,7 @@ bool FrmStart::eventFilter(QObject* watched, QEvent* event) {
   else if (watched == optMedium_) optMedium_KeyDown(code, shift);
   else if (watched == optFast_) optFast_KeyDown(code, shift);
   else return QWidget::eventFilter(watched, event);
-  if (code == vb::vbKeyReturn) {
+  if (code == zimo::Key::Enter) {
     if (!key.isAutoRepeat() && isVisible()) cmdBegin_->click();
     return true;
   }

@@ -1,4 +1,5 @@
 #include "game/board.h"
+#include "game/play.h"
 
 #include <gtest/gtest.h>
 

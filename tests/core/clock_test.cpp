@@ -142,26 +142,26 @@ TEST_F(NextChange, CountsToTheFallStepUnlessARequestOrAMoveIsPending) {
 // Random states, keys included: every tick before the one named changes no picture, calls
 // nothing of the window, and leaves the requests as they were; so they may run late, together.
 TEST_F(NextChange, TheTicksBeforeTheNamedOneChangeNothingThatShows) {
-  vb::Random random;
-  random.Randomize(31);
+  zimo::RandomSequence random;
+  random.Seed(31);
   int finite = 0;
   for (int n = 0; n < 5000; ++n) {
     b = Board();
-    const int height = static_cast<int>(random.Rnd() * 22);
+    const int height = static_cast<int>(random.Next() * 22);
     for (int i = 0; i < kCells; ++i) {
-      if (random.Rnd() * kRows >= height) continue;
-      const auto code = static_cast<uint8_t>(random.Rnd() * 8);
-      b[i] = Cell{random.Rnd() < 0.05 ? uint8_t(random.Rnd() * 8) : code, code};
+      if (random.Next() * kRows >= height) continue;
+      const auto code = static_cast<uint8_t>(random.Next() * 8);
+      b[i] = Cell{random.Next() < 0.05 ? uint8_t(random.Next() * 8) : code, code};
     }
     s = PlayState{};
     const int16_t speeds[] = {60, 30, 15, 7, 0};
-    s.Difficulty = speeds[static_cast<int>(random.Rnd() * 5)];
-    s.FallCounter = static_cast<int16_t>(random.Rnd() * (s.Difficulty + 2));
-    s.GroupBase = static_cast<int16_t>(random.Rnd() * kCells);
-    s.GroupSize = static_cast<int16_t>(random.Rnd() * 4);
-    s.TargetColumn = random.Rnd() < 0.7 ? ColumnOf(s.GroupBase) : static_cast<int16_t>(random.Rnd() * 9);
-    s.RotateRequested = random.Rnd() < 0.1;
-    s.DropRequested = random.Rnd() < 0.1;
+    s.Difficulty = speeds[static_cast<int>(random.Next() * 5)];
+    s.FallCounter = static_cast<int16_t>(random.Next() * (s.Difficulty + 2));
+    s.GroupBase = static_cast<int16_t>(random.Next() * kCells);
+    s.GroupSize = static_cast<int16_t>(random.Next() * 4);
+    s.TargetColumn = random.Next() < 0.7 ? ColumnOf(s.GroupBase) : static_cast<int16_t>(random.Next() * 9);
+    s.RotateRequested = random.Next() < 0.1;
+    s.DropRequested = random.Next() < 0.1;
     host.Reset();
 
     const int k = play.TicksToNextChange();
@@ -176,7 +176,7 @@ TEST_F(NextChange, TheTicksBeforeTheNamedOneChangeNothingThatShows) {
       std::string now;
       for (int i = 0; i < kCells; ++i) now += char('0' + b[i].picture);
       ASSERT_EQ(now, pictures) << "case " << n << " tick " << t + 1 << " of " << k;
-      ASSERT_EQ(host.rndCalls + host.cascadeSwitchOns + host.gameOvers + host.captionWrites, 0) << n;
+      ASSERT_EQ(host.rndCalls + host.cascadeSwitchOns + host.gameOvers + host.shows, 0) << n;
       ASSERT_EQ(s.GroupBase, before.GroupBase) << n;
       ASSERT_EQ(s.TargetColumn, before.TargetColumn) << n;
       ASSERT_EQ(s.GroupSize, before.GroupSize) << n;
@@ -195,17 +195,17 @@ struct Machine : PlayHost {
   PlayState s;
   Clock clock;
   Play play{b, s, *this};
-  vb::Random random;
-  std::string caption = "0";
+  zimo::RandomSequence random;
+  int32_t shownScore = 0;
   int gameOvers = 0, landingsSeen = 0;
 
   explicit Machine(int16_t difficulty) {
-    random.Randomize(1234);
+    random.Seed(1234);
     ResetBoardAndPlay(b, s);
     s.Difficulty = difficulty;
     clock.SetEnabled(Clock::kTick, true);
   }
-  double Rnd() override { return random.Rnd() / 2; }  // three colours: runs and chains come often
+  double NextRandom() override { return random.Next() / 2; }  // three colours: runs and chains come often
   bool CascadeTimerEnabled() const override { return clock.Enabled(Clock::kCascade); }
   void SetCascadeTimerEnabled(bool on) override { clock.SetEnabled(Clock::kCascade, on); }
   void GameOver() override {
@@ -213,8 +213,7 @@ struct Machine : PlayHost {
     ++gameOvers;
     s.GameEnd = true;
   }
-  std::string ScoreCaption() const override { return caption; }
-  void SetScoreCaption(const std::string& c) override { caption = c; }
+  void ShowScore(int32_t score) override { shownScore = score; }
 
   void RunUntil(int64_t t) {
     clock.RunUntil(t, [this](Clock::Event e) {
@@ -240,7 +239,7 @@ struct Machine : PlayHost {
     return out;
   }
   std::string Everything() const {
-    return b.ToText() + "score " + std::to_string(s.Score) + " caption " + caption + " fall " +
+    return b.ToText() + "score " + std::to_string(s.Score) + " shown " + std::to_string(shownScore) + " fall " +
            std::to_string(s.FallCounter) + " group " + std::to_string(s.GroupBase) + "/" +
            std::to_string(s.GroupSize) + " target " + std::to_string(s.TargetColumn) + " colours " +
            std::to_string(s.FirstColor) + std::to_string(s.SecondColor) + " end " + std::to_string(s.GameEnd) +
@@ -257,12 +256,12 @@ struct Scripted {
 // Keys at fixed game times from a fixed sequence, at a player's pace and off the 10 ms grid:
 // steering, rotating and dropping, and a pause of two seconds.
 std::vector<Scripted> Script(uint32_t seed, int64_t until) {
-  vb::Random r;
-  r.Randomize(seed);
+  zimo::RandomSequence r;
+  r.Seed(seed);
   std::vector<Scripted> keys;
   for (int64_t t = 3 * kMs; t < until;) {
-    t += static_cast<int64_t>((40 + r.Rnd() * 260) * kMs) + 137'000;
-    const double k = r.Rnd();
+    t += static_cast<int64_t>((40 + r.Next() * 260) * kMs) + 137'000;
+    const double k = r.Next();
     keys.push_back({t, k < 0.25 ? Machine::kLeft : k < 0.5 ? Machine::kRight : k < 0.65 ? Machine::kUp : Machine::kDown});
   }
   keys.push_back({4005 * kMs, Machine::kPause});

@@ -22,7 +22,7 @@ TEST_F(MatchPass, AWholeRowOfNineScoresSevenIncrementsAtEverySpeed) {
     play.CheckForCombos();
     EXPECT_EQ(b.ToText(), Board::FromText("7 7 7 7 7 7 7 7 7\n").ToText());
     EXPECT_EQ(s.Score, 7 * c.increment);
-    EXPECT_EQ(host.caption, vb::Str(7 * c.increment));
+    EXPECT_EQ(host.shownScore, 7 * c.increment);
     EXPECT_EQ(s.Difficulty, c.difficultyAfter);
   }
 }
@@ -134,32 +134,27 @@ TEST_F(MatchPass, RemovesEveryMarkedCellAndClosesItsColumnAtOnce) {
   }
 }
 
-TEST_F(MatchPass, ScoreLabelIsRewrittenOnlyWhenItsNumberDiffersFromTheScore) {
+TEST_F(MatchPass, EveryPassHandsTheScoreToTheWindowOnce) {
   struct Case {
-    std::string caption;
     int32_t score;
     std::string board;
-    std::string captionAfter;
-    int writes;
+    int32_t shown;
   };
   const Case cases[] = {
-      {"0", 0, "", "0", 0},
-      {" 0", 0, "", " 0", 0},
-      {"", 0, "", "", 0},
-      {"20", 20, "", "20", 0},
-      {"19", 20, "", "20", 1},
-      {"0", 0, "6 6 6\n", "20", 1},
+      {0, "", 0},
+      {20, "", 20},
+      {0, "6 6 6\n", 20},
+      {-5, "", -5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("[" + c.caption + "]");
+    SCOPED_TRACE(c.board);
     StartGame(15);
     host.Reset();
-    host.caption = c.caption;
     s.Score = c.score;
     b = Board::FromText(c.board);
     play.CheckForCombos();
-    EXPECT_EQ(host.caption, c.captionAfter);
-    EXPECT_EQ(host.captionWrites, c.writes);
+    EXPECT_EQ(host.shownScore, c.shown);
+    EXPECT_EQ(host.shows, 1);
   }
 }
 
@@ -169,7 +164,7 @@ TEST_F(MatchPass, ScoreStopsAtTheLargest32BitValue) {
   b = Board::FromText("6 6 6\n");
   play.CheckForCombos();
   EXPECT_EQ(s.Score, INT32_MAX);
-  EXPECT_EQ(host.caption, "2147483647");
+  EXPECT_EQ(host.shownScore, INT32_MAX);
   b = Board::FromText("5 5 5 5 5 5 5 5 5\n");
   play.CheckForCombos();
   EXPECT_EQ(s.Score, INT32_MAX);

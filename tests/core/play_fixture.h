@@ -16,7 +16,7 @@ class FakeHost : public PlayHost {
  public:
   explicit FakeHost(PlayState& state) : state_(state) {}
 
-  // A fresh window: nothing queued or counted, timer off, caption "0".
+  // A fresh window: nothing queued or counted, timer off, no score shown.
   void Reset() {
     draws.clear();
     next = 0;
@@ -24,8 +24,8 @@ class FakeHost : public PlayHost {
     cascadeOn = false;
     cascadeSwitchOns = 0;
     gameOvers = 0;
-    caption = "0";
-    captionWrites = 0;
+    shownScore = 0;
+    shows = 0;
   }
 
   void QueueColors(std::initializer_list<int> colors) {
@@ -33,9 +33,9 @@ class FakeHost : public PlayHost {
   }
   void QueueRandoms(std::initializer_list<double> rs) { draws.insert(draws.end(), rs); }
 
-  double Rnd() override {
+  double NextRandom() override {
     ++rndCalls;
-    return next < draws.size() ? draws[next++] : random.Rnd();
+    return next < draws.size() ? draws[next++] : random.Next();
   }
   bool CascadeTimerEnabled() const override { return cascadeOn; }
   void SetCascadeTimerEnabled(bool on) override {
@@ -46,21 +46,20 @@ class FakeHost : public PlayHost {
     ++gameOvers;
     state_.GameEnd = true;
   }
-  std::string ScoreCaption() const override { return caption; }
-  void SetScoreCaption(const std::string& c) override {
-    caption = c;
-    ++captionWrites;
+  void ShowScore(int32_t score) override {
+    shownScore = score;
+    ++shows;
   }
 
   std::vector<double> draws;
   size_t next = 0;
-  vb::Random random;
+  zimo::RandomSequence random;
   int rndCalls = 0;
   bool cascadeOn = false;
   int cascadeSwitchOns = 0;
   int gameOvers = 0;
-  std::string caption = "0";
-  int captionWrites = 0;
+  int32_t shownScore = 0;  // the score the window was last given
+  int shows = 0;
 
  private:
   PlayState& state_;
@@ -94,7 +93,6 @@ class PlayFixture : public ::testing::Test {
   void StartGame(int16_t difficulty) {
     ResetBoardAndPlay(b, s);
     s.Difficulty = difficulty;
-    host.caption = "0";
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) play.tmrGame_Timer();

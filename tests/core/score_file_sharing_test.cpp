@@ -116,14 +116,14 @@ TEST_F(SharedScoreFile, EntriesKeepTheFilesOwnerGroupAndModeAndTheOtherPlayerKee
     std::set<std::string> files = c.leftBehind;
     files.insert("Zimo.txt");
 
-    const std::string first = vb::UCase(c.first.login) + "=50;X=10";
+    const std::string first = zimo::UpperAscii(c.first.login) + "=50;X=10";
     EXPECT_EQ(InChild(c.first.user, [&] { return Enters(file, c.first, 50, "X=10"); }), "");
     EXPECT_EQ(Dump(ReadBack(file)), first);
     EXPECT_EQ(OwnerOf(file), c.file);
     EXPECT_EQ(Entries(dir), files);
 
     EXPECT_EQ(InChild(c.second.user, [&] { return Enters(file, c.second, 60, first); }), "");
-    EXPECT_EQ(Dump(ReadBack(file)), vb::UCase(c.second.login) + "=60;" + first);
+    EXPECT_EQ(Dump(ReadBack(file)), zimo::UpperAscii(c.second.login) + "=60;" + first);
     EXPECT_EQ(OwnerOf(file), c.file);
     EXPECT_EQ(Entries(dir), std::set<std::string>{"Zimo.txt"});
   }
@@ -179,7 +179,7 @@ TEST_F(SharedScoreFile, ALinkIsFollowedOnlyWhenItBelongsToThePlayerOrToRoot) {
     EXPECT_TRUE(fs::is_symlink(file)) << "the link itself stays";
     EXPECT_EQ(Entries(shared), std::set<std::string>{"Zimo.txt"});
     if (c.followed) {
-      EXPECT_EQ(Dump(ReadBack(target)), vb::UCase(c.runner.login) + (c.dangling ? "=50" : "=50;X=10"));
+      EXPECT_EQ(Dump(ReadBack(target)), zimo::UpperAscii(c.runner.login) + (c.dangling ? "=50" : "=50;X=10"));
       EXPECT_EQ(Entries(home), std::set<std::string>{"profile"});
     } else if (c.dangling) {
       EXPECT_FALSE(fs::exists(target)) << "nothing is created through the link";
@@ -211,8 +211,8 @@ TEST_F(ScoreFileLocking, TwoCopiesEnteringAtOnceLoseNoEntry) {
         const std::string errors = ::testing::internal::GetCapturedStderr();
         if (!errors.empty()) return login + " reported: " + errors;
         if (!entered) return login + ": score " + std::to_string(score) + " did not enter";
-        const int previous = seen.Row(1).Name == vb::UCase(login)   ? std::stoi(seen.Row(1).Score)
-                             : seen.Row(2).Name == vb::UCase(login) ? std::stoi(seen.Row(2).Score)
+        const int previous = seen.Row(1).Name == zimo::UpperAscii(login)   ? std::stoi(seen.Row(1).Score)
+                             : seen.Row(2).Name == zimo::UpperAscii(login) ? std::stoi(seen.Row(2).Score)
                                                                     : 0;
         if (previous != score - 1) ++lost;
       }

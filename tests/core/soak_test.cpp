@@ -12,15 +12,15 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
   PlayState s;
   FakeHost host(s);
   Play play(b, s, host);
-  vb::Random keys;
-  keys.Randomize(20240611);
-  host.random.Randomize(4711);
+  zimo::RandomSequence keys;
+  keys.Seed(20240611);
+  host.random.Seed(4711);
 
   const int16_t speeds[] = {60, 30, 15, 7, 60, 30, 15, 7, 15, 0};
   int games = 0;
   auto startGame = [&] {
     ResetBoardAndPlay(b, s);
-    s.Difficulty = speeds[static_cast<int>(keys.Rnd() * 10)];
+    s.Difficulty = speeds[static_cast<int>(keys.Next() * 10)];
     ++games;
   };
   startGame();
@@ -28,7 +28,7 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
   int ticksAfterGameOver = -1;
   int64_t bestScore = 0;
   for (int tick = 1; tick <= 2'000'000; ++tick) {
-    const double k = keys.Rnd();
+    const double k = keys.Next();
     if (k < 0.03) s.TargetColumn = static_cast<int16_t>(std::max(0, s.TargetColumn - 1));
     else if (k < 0.06) s.TargetColumn = static_cast<int16_t>(std::min(8, s.TargetColumn + 1));
     else if (k < 0.08) s.RotateRequested = true;
@@ -49,7 +49,7 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
     bestScore = std::max<int64_t>(bestScore, s.Score);
 
     if (s.GameEnd) {
-      if (ticksAfterGameOver < 0) ticksAfterGameOver = static_cast<int>(keys.Rnd() * 500);
+      if (ticksAfterGameOver < 0) ticksAfterGameOver = static_cast<int>(keys.Next() * 500);
       // Ticking on after a game over stands for Continue on an ended game.
       if (ticksAfterGameOver-- == 0) {
         ASSERT_EQ(host.gameOvers, games) << "one game over per game";
@@ -95,14 +95,14 @@ void RemoveMarksOneByOne(Board& b) {
     }
 }
 
-Board RandomBoard(vb::Random& random, bool mixedHalves) {
+Board RandomBoard(zimo::RandomSequence& random, bool mixedHalves) {
   Board b;
-  const int height = static_cast<int>(random.Rnd() * 22);
+  const int height = static_cast<int>(random.Next() * 22);
   for (int c = 0; c < kColumns; ++c)
     for (int r = 0; r < kRows; ++r) {
-      if (random.Rnd() * kRows >= height) continue;
-      const auto code = static_cast<uint8_t>(random.Rnd() * 8);
-      const auto picture = mixedHalves && random.Rnd() < 0.2 ? static_cast<uint8_t>(random.Rnd() * 8) : code;
+      if (random.Next() * kRows >= height) continue;
+      const auto code = static_cast<uint8_t>(random.Next() * 8);
+      const auto picture = mixedHalves && random.Next() < 0.2 ? static_cast<uint8_t>(random.Next() * 8) : code;
       b[c * kRows + r] = Cell{picture, code};
     }
   return b;
@@ -111,11 +111,11 @@ Board RandomBoard(vb::Random& random, bool mixedHalves) {
 using FallStep = PlayFixture;
 
 TEST_F(FallStep, MovingOnlyFromTheLowestGapEqualsScanningEveryGap) {
-  vb::Random random;
-  random.Randomize(99);
+  zimo::RandomSequence random;
+  random.Seed(99);
   for (int n = 0; n < 20000; ++n) {
     const Board start = RandomBoard(random, true);
-    const auto base = static_cast<int16_t>(random.Rnd() * kCells);
+    const auto base = static_cast<int16_t>(random.Next() * kCells);
     Board expected = start;
     PlayState want;
     want.GroupBase = base;
@@ -133,8 +133,8 @@ TEST_F(FallStep, MovingOnlyFromTheLowestGapEqualsScanningEveryGap) {
 using MatchPass = PlayFixture;
 
 TEST_F(MatchPass, RemovingAllMarksAtOnceEqualsRemovingThemOneByOne) {
-  vb::Random random;
-  random.Randomize(7);
+  zimo::RandomSequence random;
+  random.Seed(7);
   for (int n = 0; n < 20000; ++n) {
     const Board start = RandomBoard(random, false);
     Board expected = start;

@@ -162,7 +162,7 @@ TEST_F(Spawning, ALandingThatMarksSpawnsNothingUntilTheBoardIsAtRest) {
   Ticks(1);
   EXPECT_EQ(b.ToText(), Board::FromText("7 7 7 . . . . . .\n").ToText());
   EXPECT_EQ(s.Score, 20);
-  EXPECT_EQ(host.caption, "20");
+  EXPECT_EQ(host.shownScore, 20);
   EXPECT_TRUE(host.cascadeOn);
   EXPECT_EQ(s.GroupSize, 1);
   EXPECT_EQ(s.GroupBase, kEntryCell);

@@ -5,7 +5,7 @@
 
 #include "app/runtime.h"
 
-namespace vb {
+namespace zimo {
 namespace {
 
 struct ValCase {
@@ -61,9 +61,9 @@ TEST(ScoreValue, IsTheNumberAtTheStartOfTheText) {
   };
   for (const ValCase& c : cases) {
     SCOPED_TRACE("\"" + c.text.substr(0, 40) + "\"");
-    EXPECT_DOUBLE_EQ(Val(c.text), c.value);
+    EXPECT_DOUBLE_EQ(NumberAtStart(c.text), c.value);
   }
 }
 
 }  // namespace
-}  // namespace vb
+}  // namespace zimo

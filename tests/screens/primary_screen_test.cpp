@@ -24,12 +24,12 @@ const QRect kPrimary(1280, 200, 1024, 768);  // as two_screens.json sets it
 // nothing ends the process or writes beside the test.
 class ScreenServices : public QtServices {
  public:
-  int MsgBox(std::string_view, int buttons, std::string_view) override {
-    return buttons == vb::vbYesNo ? vb::vbNo : vb::vbOK;
+  int MessageBox(std::string_view, int buttons, std::string_view) override {
+    return buttons == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK;
   }
   void End() override { ++ended; }
-  std::string AppPath() override { return folder.path().toStdString(); }
-  std::string Environ(std::string_view) override { return "PLAYER"; }
+  std::string ProgramFolder() override { return folder.path().toStdString(); }
+  std::string EnvironmentVariable(std::string_view) override { return "PLAYER"; }
   QTemporaryDir folder;
   int ended = 0;
 };
@@ -95,8 +95,8 @@ TEST_F(PrimaryScreen, ThePointerIsReadAndMovedInItsPixels) {
     EXPECT_EQ(QPoint(read.x, read.y), c.onPrimary);
 
     QCursor::setPos(QPoint(5, 5));  // on the other screen
-    const int32_t dx = vb::CLng(c.onPrimary.x() * (65535.0 / kPrimary.width()));
-    const int32_t dy = vb::CLng(c.onPrimary.y() * (65535.0 / kPrimary.height()));
+    const int32_t dx = zimo::RoundHalfEven<int32_t>(c.onPrimary.x() * (65535.0 / kPrimary.width()));
+    const int32_t dy = zimo::RoundHalfEven<int32_t>(c.onPrimary.y() * (65535.0 / kPrimary.height()));
     svc.mouse_event(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, dx, dy, 0, 0);
     EXPECT_EQ(QCursor::pos(), kPrimary.topLeft() + c.onPrimary);
   }
@@ -108,7 +108,7 @@ TEST_F(PrimaryScreen, ResumeMovesThePointerBesideTheGameWindow) {
   FrmZimo& zimo = app.frmZimo();
   zimo.cmdNew_Click();
   app.frmStart().cmdBegin_Click();
-  zimo.Form_KeyDown(vb::vbKeyEscape, 0);
+  zimo.Form_KeyDown(zimo::Key::Escape, 0);
   const QPoint onTheBoard = zimo.client()->mapToGlobal(QPoint(150, 300));
   QCursor::setPos(onTheBoard);
   zimo.cmdContinue_Click();

@@ -21,27 +21,27 @@ class FakeServices : public Services {
  public:
   FakeServices() { appPath = folder.path().toStdString(); }
 
-  int MsgBox(std::string_view prompt, int buttons, std::string_view title) override {
+  int MessageBox(std::string_view prompt, int buttons, std::string_view title) override {
     boxes.push_back({std::string(prompt), buttons, std::string(title)});
     if (onBox) onBox(boxes.back());
-    if (buttons != vb::vbYesNo) return vb::vbOK;
-    if (answers.empty()) return vb::vbYes;
+    if (buttons != zimo::Buttons::YesNo) return zimo::BoxAnswer::OK;
+    if (answers.empty()) return zimo::BoxAnswer::Yes;
     int a = answers.front();
     answers.pop_front();
     return a;
   }
   void End() override { ++ended; }
-  double Timer() override { return timer; }
+  double SecondsSinceMidnight() override { return timer; }
   int64_t MonotonicNs() override { return monotonicNs; }
-  void Randomize(double seed) override { seeds.push_back(seed); }
-  double Rnd() override {
+  void SeedRandom(double seed) override { seeds.push_back(seed); }
+  double NextRandom() override {
     if (randoms.empty()) return 0.0;
     double r = randoms.front();
     randoms.pop_front();
     return r;
   }
-  std::string AppPath() override { return appPath; }
-  std::string Environ(std::string_view name) override {
+  std::string ProgramFolder() override { return appPath; }
+  std::string EnvironmentVariable(std::string_view name) override {
     auto it = env.find(std::string(name));
     return it == env.end() ? std::string() : it->second;
   }

@@ -16,10 +16,10 @@ constexpr int64_t kMs = 1'000'000;
 
 // A fixed sequence of random numbers; with `colours` 0.5, only the first three colours come.
 std::deque<double> Randoms(double colours) {
-  vb::Random random;
-  random.Randomize(2024);
+  zimo::RandomSequence random;
+  random.Seed(2024);
   std::deque<double> out;
-  for (int i = 0; i < 20000; ++i) out.push_back(random.Rnd() * colours);
+  for (int i = 0; i < 20000; ++i) out.push_back(random.Next() * colours);
   return out;
 }
 
@@ -93,15 +93,15 @@ TEST(GameClock, EveryEventFromOutsideFirstRunsWhatFellDue) {
   } cases[] = {
       {"Left through the window system", [](Player& p) { p.Key(Qt::Key_Left); }},
       {"Escape through the window system", [](Player& p) { p.Key(Qt::Key_Escape); }},
-      {"key up", [](Player& p) { p.z.Form_KeyUp(vb::vbKeyEscape, 0); }},
-      {"Down to the handler", [](Player& p) { p.z.Form_KeyDown(vb::vbKeyDown, 0); }},
+      {"key up", [](Player& p) { p.z.Form_KeyUp(zimo::Key::Escape, 0); }},
+      {"Down to the handler", [](Player& p) { p.z.Form_KeyDown(zimo::Key::Down, 0); }},
       {"Rules", [](Player& p) { p.z.mnuRules_Click(); }},
       {"About", [](Player& p) { p.z.mnuAbout_Click(); }},
       {"High Scores", [](Player& p) { p.z.mnuHighScores_Click(); }},
-      {"New Game, No", [](Player& p) { p.svc.answers = {vb::vbNo}; p.z.mnuNewGame_Click(); }},
-      {"Exit, No", [](Player& p) { p.svc.answers = {vb::vbNo}; p.z.mnuExit_Click(); }},
+      {"New Game, No", [](Player& p) { p.svc.answers = {zimo::BoxAnswer::No}; p.z.mnuNewGame_Click(); }},
+      {"Exit, No", [](Player& p) { p.svc.answers = {zimo::BoxAnswer::No}; p.z.mnuExit_Click(); }},
       {"close box, No", [](Player& p) {
-         p.svc.answers = {vb::vbNo};
+         p.svc.answers = {zimo::BoxAnswer::No};
          QCloseEvent close;
          QApplication::sendEvent(&p.z, &close);
        }},
@@ -155,7 +155,7 @@ TEST_F(GameClockTest, SleepsUntilTheNextTickThatCanChangeSomethingOrTheNextPass)
   // Marks hold the counter: only the pass can change anything.
   zimo().board()[0] = Cell{kMarked, kMarked};
   svc.monotonicNs = 311 * kMs;
-  zimo().Form_KeyUp(vb::vbKeyLeft, 0);
+  zimo().Form_KeyUp(zimo::Key::Left, 0);
   EXPECT_EQ(zimo().WakeAt(), 410 * kMs);
   WakeAt(410);
   EXPECT_TRUE(zimo().board().ShowsNothing(0));
@@ -205,7 +205,7 @@ TEST_F(GameClockTest, TheTickRunsOnInsideTheEndGameBoxOfAnEndedGame) {
   zimo().setWindowState(Qt::WindowNoState);
   zimo().cmdContinue_Click();
   int64_t ticksInBox = -1;
-  svc.answers = {vb::vbNo};
+  svc.answers = {zimo::BoxAnswer::No};
   svc.onBox = [&](const ShownBox&) {
     WakeAt(500);
     ticksInBox = Ticks();
@@ -222,8 +222,8 @@ TEST_F(GameClockTest, TheTickRunsOnInsideTheEndGameBoxOfAnEndedGame) {
 // tick and pass, once only when the window asks to be woken; compared after every event.
 TEST(LazyWindow, PlaysTheSameScriptedGameAsTickByTick) {
   Player eager(7, Randoms(0.5)), lazy(7, Randoms(0.5));  // three colours: runs and chains
-  vb::Random random;
-  random.Randomize(99);
+  zimo::RandomSequence random;
+  random.Seed(99);
 
   struct Scripted {
     int64_t at;
@@ -232,8 +232,8 @@ TEST(LazyWindow, PlaysTheSameScriptedGameAsTickByTick) {
   std::vector<Scripted> script;
   const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down};
   for (int64_t t = 7 * kMs + 333; t < 400'000 * kMs;) {
-    t += static_cast<int64_t>((60 + random.Rnd() * 240) * kMs);
-    script.push_back({t, keys[static_cast<int>(random.Rnd() * 5)]});
+    t += static_cast<int64_t>((60 + random.Next() * 240) * kMs);
+    script.push_back({t, keys[static_cast<int>(random.Next() * 5)]});
     if (script.size() == 20) script.push_back({t + 1 * kMs, Qt::Key_Escape});
     if (script.size() == 30) script.push_back({t + 5 * kMs, Qt::Key_Escape});  // Continue has the focus
   }

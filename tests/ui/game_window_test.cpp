@@ -104,7 +104,7 @@ TEST_F(GameWindowTest, StartGameClearsWhateverTheLastGameLeft) {
     for (int i = 0; i < kCells; ++i) z.board()[i] = Cell{kGreen, kGreen};
     z.SetScore(500);
     z.lblScore()->setText("500");
-    if (dirty == Paused) z.Form_KeyDown(vb::vbKeyEscape, 0);
+    if (dirty == Paused) z.Form_KeyDown(zimo::Key::Escape, 0);
     z.state().DropRequested = true;
     z.state().RotateRequested = true;
     z.StartGame();
@@ -176,7 +176,7 @@ TEST_F(GameWindowTest, MenuKeysRunTheirCommands) {
   for (const Case& c : cases) {
     zimo().StartGame();
     svc.boxes.clear();
-    svc.answers = {vb::vbNo};
+    svc.answers = {zimo::BoxAnswer::No};
     QTest::keyClick(&zimo(), static_cast<Qt::Key>(c.key), c.mods);
     if (c.box) {
       ASSERT_EQ(svc.boxes.size(), 1u) << c.box;

@@ -151,11 +151,11 @@ TEST(HighScoreWindowCtrlX, EndsWhileTheSpeedWindowShowsOtherwiseRunsTheGameWindo
     bool asks, ends;
   };
   const Case cases[] = {
-      {"speed window shown", Setup::SpeedWindowShown, vb::vbYes, false, true},
-      {"after a game over", Setup::GameOver, vb::vbYes, false, true},
-      {"game running, No", Setup::GameRunning, vb::vbNo, true, false},
-      {"game running, Yes", Setup::GameRunning, vb::vbYes, true, true},
-      {"before any speed window, No", Setup::GameWindowJustLoaded, vb::vbNo, true, false},
+      {"speed window shown", Setup::SpeedWindowShown, zimo::BoxAnswer::Yes, false, true},
+      {"after a game over", Setup::GameOver, zimo::BoxAnswer::Yes, false, true},
+      {"game running, No", Setup::GameRunning, zimo::BoxAnswer::No, true, false},
+      {"game running, Yes", Setup::GameRunning, zimo::BoxAnswer::Yes, true, true},
+      {"before any speed window, No", Setup::GameWindowJustLoaded, zimo::BoxAnswer::No, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,7 +228,7 @@ TEST_F(HighScoreWindow, AnEnteringScoreShowsTheWindowInFrontAndThenTheBox) {
   ASSERT_EQ(svc.boxes.size(), 1u);
   EXPECT_EQ(svc.boxes[0].title, "New High Score");
   EXPECT_EQ(svc.boxes[0].prompt, "You have a new high score!!!");
-  EXPECT_EQ(svc.boxes[0].buttons, vb::vbOKOnly);
+  EXPECT_EQ(svc.boxes[0].buttons, zimo::Buttons::OK);
   EXPECT_TRUE(shownUnderTheBox);
   EXPECT_NE(FileBytes(ScoreFile(svc.appPath)).find("\"PLAYER\"\r\n\"500\"\r\n"), std::string::npos);
 

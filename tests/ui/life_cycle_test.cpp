@@ -17,14 +17,14 @@ class LifeCycleTest : public GameWindowTest {
 
 TEST_F(LifeCycleTest, NewGameFromTheMenuPausesAsksAndNoLeavesThePauseAndTheFlagCleared) {
   for (bool pausedFirst : {false, true}) {
-    if (pausedFirst) zimo().Form_KeyDown(vb::vbKeyEscape, 0);
+    if (pausedFirst) zimo().Form_KeyDown(zimo::Key::Escape, 0);
     svc.boxes.clear();
-    svc.answers = {vb::vbNo};
+    svc.answers = {zimo::BoxAnswer::No};
     zimo().mnuNewGame_Click();
     ASSERT_EQ(svc.boxes.size(), 1u);
     EXPECT_EQ(svc.boxes[0].title, "End Game?");
     EXPECT_EQ(svc.boxes[0].prompt, "Are you sure that you want to end your current game?");
-    EXPECT_EQ(svc.boxes[0].buttons, vb::vbYesNo);
+    EXPECT_EQ(svc.boxes[0].buttons, zimo::Buttons::YesNo);
     EXPECT_EQ(Overlays(), kPaused);
     EXPECT_FALSE(zimo().state().AskEndGame);
     EXPECT_FALSE(zimo().GameEnd());
@@ -36,7 +36,7 @@ TEST_F(LifeCycleTest, NewGameFromTheMenuPausesAsksAndNoLeavesThePauseAndTheFlagC
 
 TEST_F(LifeCycleTest, NewGameAnsweredYesOffersTheScoreAndGoesToTheSpeedWindow) {
   zimo().SetScore(120);
-  svc.answers = {vb::vbYes};
+  svc.answers = {zimo::BoxAnswer::Yes};
   zimo().mnuNewGame_Click();
   EXPECT_TRUE(zimo().GameEnd());
   EXPECT_FALSE(zimo().isVisible());
@@ -46,7 +46,7 @@ TEST_F(LifeCycleTest, NewGameAnsweredYesOffersTheScoreAndGoesToTheSpeedWindow) {
 }
 
 TEST_F(LifeCycleTest, AnyAnswerButNoCountsAsYes) {
-  svc.answers = {vb::vbOK};
+  svc.answers = {zimo::BoxAnswer::OK};
   zimo().mnuNewGame_Click();
   EXPECT_TRUE(zimo().GameEnd());
   EXPECT_TRUE(SpeedWindowShown());
@@ -68,12 +68,12 @@ TEST_F(LifeCycleTest, NewGameWithTheTickRunningOnAnEndedGameAsksWithoutPausing) 
   zimo().cmdContinue_Click();  // the ended, tick-running state
   ASSERT_TRUE(zimo().tmrGame().isActive());
   svc.boxes.clear();
-  svc.answers = {vb::vbNo};
+  svc.answers = {zimo::BoxAnswer::No};
   zimo().cmdNew_Click();
   EXPECT_EQ(svc.boxes.size(), 1u);
   EXPECT_TRUE(zimo().tmrGame().isActive()) << "No must leave the tick running";
   EXPECT_EQ(Overlays(), Cover | NewGame);
-  svc.answers = {vb::vbYes};
+  svc.answers = {zimo::BoxAnswer::Yes};
   zimo().cmdNew_Click();
   EXPECT_FALSE(zimo().isVisible());
   EXPECT_TRUE(SpeedWindowShown());
@@ -89,7 +89,7 @@ TEST_F(LifeCycleTest, ExitAfterGameOverEndsAtOnceWithoutAsking) {
 }
 
 TEST_F(LifeCycleTest, ExitDuringAGamePausesAsksAndNoLeavesItPaused) {
-  svc.answers = {vb::vbNo};
+  svc.answers = {zimo::BoxAnswer::No};
   zimo().mnuExit_Click();
   ASSERT_EQ(svc.boxes.size(), 1u);
   EXPECT_EQ(svc.boxes[0].title, "Quit Program?");
@@ -110,14 +110,14 @@ TEST_F(LifeCycleTest, ExitAnsweredYesOffersTheScoreThenEnds) {
 }
 
 TEST_F(LifeCycleTest, TheCloseBoxActsAsExitAndNeverClosesTheWindow) {
-  svc.answers = {vb::vbNo};
+  svc.answers = {zimo::BoxAnswer::No};
   QCloseEvent close;
   QApplication::sendEvent(&zimo(), &close);
   EXPECT_FALSE(close.isAccepted());
   EXPECT_TRUE(svc.Asked("Quit Program?"));
   EXPECT_TRUE(zimo().isVisible());
   int16_t cancel = 0;
-  svc.answers = {vb::vbNo};
+  svc.answers = {zimo::BoxAnswer::No};
   zimo().Form_Unload(cancel);
   EXPECT_EQ(cancel, 1);
 }
@@ -175,7 +175,7 @@ TEST_F(LifeCycleTest, RulesBoxHoldsItsNineLinesWordForWord) {
   zimo().mnuRules_Click();
   const ShownBox& box = svc.boxes.back();
   EXPECT_EQ(box.title, "Rules of Zimo...");
-  EXPECT_EQ(box.buttons, vb::vbOKOnly);
+  EXPECT_EQ(box.buttons, zimo::Buttons::OK);
   const std::vector<std::string> shown = Lines(box.prompt);
   ASSERT_EQ(shown.size(), rules.size());
   for (size_t i = 0; i < rules.size(); ++i) EXPECT_EQ(shown[i], rules[i]) << "line " << i + 1;
@@ -223,7 +223,7 @@ TEST_F(GameOverTest, TheTickStopsTheBoxTellsTheScoreAndOnlyThenTheGameIsOver) {
   ASSERT_FALSE(svc.boxes.empty());
   EXPECT_EQ(svc.boxes[0].title, "Game Over!");
   EXPECT_EQ(svc.boxes[0].prompt, "Your Final Score:  0");
-  EXPECT_EQ(svc.boxes[0].buttons, vb::vbOKOnly);
+  EXPECT_EQ(svc.boxes[0].buttons, zimo::Buttons::OK);
   EXPECT_TRUE(coverDuringBox);
   EXPECT_FALSE(endDuringBox);
   EXPECT_TRUE(zimo().GameEnd());

@@ -44,12 +44,12 @@ struct Box {
 
 // Every box the program shows.
 const Box kBoxes[] = {
-    {FrmZimo::kRulesText, vb::vbOKOnly, "Rules of Zimo..."},
-    {FrmZimo::kAboutText, vb::vbOKOnly, "About Zimo..."},
-    {"Your Final Score:  0", vb::vbOKOnly, "Game Over!"},
-    {"You have a new high score!!!", vb::vbOKOnly, "New High Score"},
-    {"Are you sure that you want to end your current game?", vb::vbYesNo, "End Game?"},
-    {"Are you sure that you want to quit this program?", vb::vbYesNo, "Quit Program?"},
+    {FrmZimo::kRulesText, zimo::Buttons::OK, "Rules of Zimo..."},
+    {FrmZimo::kAboutText, zimo::Buttons::OK, "About Zimo..."},
+    {"Your Final Score:  0", zimo::Buttons::OK, "Game Over!"},
+    {"You have a new high score!!!", zimo::Buttons::OK, "New High Score"},
+    {"Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"},
+    {"Are you sure that you want to quit this program?", zimo::Buttons::YesNo, "Quit Program?"},
 };
 
 TEST(MessageBox, ShowsEachLineOfItsTextWholeAndUnwrapped) {
@@ -68,7 +68,7 @@ TEST(MessageBox, ShowsEachLineOfItsTextWholeAndUnwrapped) {
     EXPECT_GE(label.contentsRect().width(), needed.width());
     EXPECT_GE(label.contentsRect().height(), needed.height());
     EXPECT_EQ(InkedLines(label), LinesOf(b.prompt));
-    box.done(vb::vbOK);
+    box.done(zimo::BoxAnswer::OK);
   }
 }
 
@@ -84,11 +84,11 @@ TEST(MessageBox, IsWideEnoughForTheWindowManagerToShowTheWholeTitle) {
     // The title and room for the window icon and three caption buttons of a line's height.
     EXPECT_GE(box.width(), metrics.horizontalAdvance(box.windowTitle()) + 4 * metrics.height());
     EXPECT_EQ(box.minimumSize(), box.maximumSize()) << "the user cannot resize it";
-    box.done(vb::vbOK);
+    box.done(zimo::BoxAnswer::OK);
   }
   // A short text under a long title: the title decides the width.
   const std::string title(60, 'W');
-  MsgBoxDialog wide("OK?", vb::vbOKOnly, title);
+  MsgBoxDialog wide("OK?", zimo::Buttons::OK, title);
   EXPECT_GE(wide.width(), metrics.horizontalAdvance(QString::fromStdString(title)));
 }
 
@@ -115,17 +115,17 @@ TEST(MessageBox, EveryWayOfClosingGivesTheAnswerThatCallersTestFor) {
     int answer;
   };
   const Case cases[] = {
-      {"Yes", vb::vbYesNo, clickYes, vb::vbYes},
-      {"No", vb::vbYesNo, clickNo, vb::vbNo},
-      {"Enter on the default Yes", vb::vbYesNo, enter, vb::vbYes},
-      {"Space on the focused Yes", vb::vbYesNo, space, vb::vbYes},
-      {"Escape", vb::vbYesNo, escape, vb::vbNo},
-      {"close box", vb::vbYesNo, closeBox, vb::vbNo},
-      {"Enter on No after Tab", vb::vbYesNo, tabThenEnter, vb::vbNo},
-      {"OK", vb::vbOKOnly, clickOk, vb::vbOK},
-      {"Enter on OK", vb::vbOKOnly, enter, vb::vbOK},
-      {"Escape on an OK box", vb::vbOKOnly, escape, vb::vbOK},
-      {"close box on an OK box", vb::vbOKOnly, closeBox, vb::vbOK},
+      {"Yes", zimo::Buttons::YesNo, clickYes, zimo::BoxAnswer::Yes},
+      {"No", zimo::Buttons::YesNo, clickNo, zimo::BoxAnswer::No},
+      {"Enter on the default Yes", zimo::Buttons::YesNo, enter, zimo::BoxAnswer::Yes},
+      {"Space on the focused Yes", zimo::Buttons::YesNo, space, zimo::BoxAnswer::Yes},
+      {"Escape", zimo::Buttons::YesNo, escape, zimo::BoxAnswer::No},
+      {"close box", zimo::Buttons::YesNo, closeBox, zimo::BoxAnswer::No},
+      {"Enter on No after Tab", zimo::Buttons::YesNo, tabThenEnter, zimo::BoxAnswer::No},
+      {"OK", zimo::Buttons::OK, clickOk, zimo::BoxAnswer::OK},
+      {"Enter on OK", zimo::Buttons::OK, enter, zimo::BoxAnswer::OK},
+      {"Escape on an OK box", zimo::Buttons::OK, escape, zimo::BoxAnswer::OK},
+      {"close box on an OK box", zimo::Buttons::OK, closeBox, zimo::BoxAnswer::OK},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,7 +143,7 @@ TEST(MessageBox, EveryWayOfClosingGivesTheAnswerThatCallersTestFor) {
 }
 
 TEST(MessageBox, KeepsTheButtonsCaptionsAndDefaultOfEachStyle) {
-  MsgBoxDialog yesNo("Sure?", vb::vbYesNo, "Question");
+  MsgBoxDialog yesNo("Sure?", zimo::Buttons::YesNo, "Question");
   ASSERT_TRUE(yesNo.yes() && yesNo.no());
   EXPECT_EQ(yesNo.ok(), nullptr);
   EXPECT_EQ(yesNo.yes()->text(), QStringLiteral("&Yes"));
@@ -153,7 +153,7 @@ TEST(MessageBox, KeepsTheButtonsCaptionsAndDefaultOfEachStyle) {
   EXPECT_EQ(yesNo.findChildren<QPushButton*>().size(), 2);
   EXPECT_TRUE(yesNo.isModal());
 
-  MsgBoxDialog ok("Done.", vb::vbOKOnly, "Note");
+  MsgBoxDialog ok("Done.", zimo::Buttons::OK, "Note");
   ASSERT_NE(ok.ok(), nullptr);
   EXPECT_EQ(ok.ok()->text(), QStringLiteral("OK"));
   EXPECT_TRUE(ok.ok()->isDefault());

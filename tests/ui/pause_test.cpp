@@ -66,11 +66,11 @@ TEST_F(PauseTest, KeysReachTheWindowAgainOnceContinueHides) {
 TEST_F(PauseTest, TargetColumnStaysOnTheBoardWhateverKeyArrives) {
   struct Case {
     int16_t start, key, expected;
-  } cases[] = {{0, vb::vbKeyLeft, 0}, {8, vb::vbKeyRight, 8}, {4, vb::vbKeyLeft, 3},
-               {4, vb::vbKeyRight, 5}, {4, vb::vbKeyUp, 4},    {0, vb::vbKeyX, 0}};
+  } cases[] = {{0, zimo::Key::Left, 0}, {8, zimo::Key::Right, 8}, {4, zimo::Key::Left, 3},
+               {4, zimo::Key::Right, 5}, {4, zimo::Key::Up, 4},    {0, zimo::Key::X, 0}};
   for (const Case& c : cases) {
     zimo().state().TargetColumn = c.start;
-    zimo().Form_KeyDown(c.key, vb::vbCtrlMask | vb::vbShiftMask);
+    zimo().Form_KeyDown(c.key, zimo::Modifier::Ctrl | zimo::Modifier::Shift);
     EXPECT_EQ(zimo().state().TargetColumn, c.expected) << c.start << " key " << c.key;
   }
 }
@@ -136,9 +136,9 @@ TEST_F(PauseTest, ThePausedLookAfterGameOverGivesContinueTheKeys) {
 
 TEST_F(PauseTest, ADownPressWhileNoTickRunsIsCarriedIntoTheNextGame) {
   EndTheGame();
-  zimo().Form_KeyDown(vb::vbKeyDown, 0);
-  zimo().Form_KeyDown(vb::vbKeyUp, 0);
-  zimo().Form_KeyDown(vb::vbKeyLeft, 0);
+  zimo().Form_KeyDown(zimo::Key::Down, 0);
+  zimo().Form_KeyDown(zimo::Key::Up, 0);
+  zimo().Form_KeyDown(zimo::Key::Left, 0);
   zimo().StartGame();
   EXPECT_TRUE(zimo().state().DropRequested);
   EXPECT_FALSE(zimo().state().RotateRequested);
@@ -200,8 +200,8 @@ TEST_F(PauseTest, ResumeMovesThePointerOffTheBoardOnlyInsideTheBounds) {
     if (!c.moved) continue;
     const auto& e = svc.mouseEvents[0];
     EXPECT_EQ(e.flags, 0x8001);
-    EXPECT_EQ(e.dx, vb::CLng((frame.x() + 30) * (65535.0 / svc.screenWidth)));
-    EXPECT_EQ(e.dy, vb::CLng((frame.y() + 60) * (65535.0 / svc.screenHeight)));
+    EXPECT_EQ(e.dx, zimo::RoundHalfEven<int32_t>((frame.x() + 30) * (65535.0 / svc.screenWidth)));
+    EXPECT_EQ(e.dy, zimo::RoundHalfEven<int32_t>((frame.y() + 60) * (65535.0 / svc.screenHeight)));
   }
 }
 
@@ -214,8 +214,8 @@ TEST_F(PauseTest, ThePointerScaleFollowsTheScreenSizeAtEveryMove) {
   svc.screenHeight = 1080;
   z.cmdContinue_Click();
   ASSERT_EQ(svc.mouseEvents.size(), 2u);
-  EXPECT_EQ(svc.mouseEvents[1].dx, vb::CLng((frame.x() + 30) * (65535.0 / 1920)));
-  EXPECT_EQ(svc.mouseEvents[1].dy, vb::CLng((frame.y() + 60) * (65535.0 / 1080)));
+  EXPECT_EQ(svc.mouseEvents[1].dx, zimo::RoundHalfEven<int32_t>((frame.x() + 30) * (65535.0 / 1920)));
+  EXPECT_EQ(svc.mouseEvents[1].dy, zimo::RoundHalfEven<int32_t>((frame.y() + 60) * (65535.0 / 1080)));
 }
 
 }  // namespace
@@ -233,10 +233,10 @@ TEST_F(PausedRequestsTest, KeysPressedWhilePausedActAtTheFirstTickAfterContinue)
   z.state().GroupBase = 4 * 21 + 15;
   z.state().GroupSize = 2;
   z.state().FallCounter = 3;
-  z.Form_KeyDown(vb::vbKeyEscape, 0);
-  for (int i = 0; i < 3; ++i) z.Form_KeyDown(vb::vbKeyLeft, 0);
-  z.Form_KeyDown(vb::vbKeyUp, 0);
-  z.Form_KeyDown(vb::vbKeyDown, 0);
+  z.Form_KeyDown(zimo::Key::Escape, 0);
+  for (int i = 0; i < 3; ++i) z.Form_KeyDown(zimo::Key::Left, 0);
+  z.Form_KeyDown(zimo::Key::Up, 0);
+  z.Form_KeyDown(zimo::Key::Down, 0);
   EXPECT_EQ(z.board()[4 * 21 + 15].code, kRed) << "nothing moves while paused";
   z.cmdContinue_Click();
   z.tmrGame_Timer();
