@@ -15,8 +15,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 double NumberAtStart(std::string_view text) {
   // Collect the number's characters, skipping blanks wherever they stand, then convert once.
-  // from_chars rather than strtod: the toolkit sets the user's locale, whose decimal
-  // separator may be a comma, while a score text always uses a period.
+  // from_chars rather than strtod: Qt sets the user's locale, whose decimal separator may
+  // be a comma, while a score text always uses a period.
   size_t i = 0;
   auto next = [&]() -> char {
     while (i < text.size() && IsSkipped(text[i])) ++i;

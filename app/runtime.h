@@ -1,7 +1,7 @@
 #pragma once
-// What the game relies on of its platform's run-time, in plain C++: key codes, modifier
-// bits, message-box buttons and answers, twips, rounding, number reading and the random
-// sequence.
+// Plain C++ helpers that the rules, the score table and the windows share: the key codes and
+// modifier bits the key handlers take, message-box buttons and answers, twips, rounding,
+// reading a number from a score text, and the random sequence.
 #include <cmath>
 #include <cstdint>
 #include <limits>

@@ -1,5 +1,5 @@
 #pragma once
-// The well: 9 columns by 21 rows, and the play state of the game window.
+// The well the bubbles fall into: 9 columns by 21 rows of cells.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,8 +23,9 @@ enum Color : uint8_t { kEmpty = 0, kMagenta, kRed, kOrange, kYellow, kGreen, kBl
 constexpr int kPaletteSize = 8;
 
 // A cell holds two halves that the rules read apart: the palette picture it shows
-// (0 shows nothing) and its colour code (the tag). They differ only inside a match pass
-// and until the next normalisation.
+// (0 shows nothing) and the colour code the rules match on. They differ only inside a
+// match pass, which paints a run white before it marks the run's codes; and every tick
+// starts by clearing the code of each cell that shows nothing.
 struct Cell {
   uint8_t picture = kEmpty;
   uint8_t code = kEmpty;
@@ -40,9 +41,8 @@ class Board {
   // Moves a cell's content: picture and code together.
   void Copy(int to, int from) { cells_[to] = cells_[from]; }
   void Empty(int index) { cells_[index] = Cell{}; }
-  // Every cell, 0 to 188: no picture, then code 0.
   void Clear();
-  // Index of the first cell with code 7, or -1.
+  // The first cell marked for removal, or -1 when none is.
   int FirstMarked() const;
 
   // Rows from the top as text, for tests and debugging: '.' empty, '1'-'7' codes;

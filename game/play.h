@@ -8,11 +8,12 @@
 
 namespace zimo {
 
-// The sixteen variables of the game window, in their declared order.
+// What the rules keep between ticks. The windows set Difficulty from the chosen speed and
+// read GameEnd and Score.
 struct PlayState {
-  int16_t Difficulty = 0;     // public: game ticks per fall step (60, 30, 15 or 7)
-  bool GameEnd = false;       // public: the game is over or abandoned
-  int32_t Score = 0;          // public: points of the current or last game
+  int16_t Difficulty = 0;     // game ticks per fall step (60, 30, 15 or 7)
+  bool GameEnd = false;       // the game is over or abandoned
+  int32_t Score = 0;          // points of the current or last game
   bool ColumnShifted = false; // within one fall step: the column in hand has moved
   int16_t Answer = 0;         // last Yes/No answer (7 = No)
   bool AskEndGame = false;    // ask "End Game?" although the tick is stopped
@@ -28,9 +29,10 @@ struct PlayState {
   int16_t SecondColor = 0;
 };
 
-// The reset shared by the load handler and StartGame: empties the board, then sets the
-// ten variables TargetColumn, GroupSize, GroupBase, Score, GameEnd, RotateRequested,
-// EscDown, FallCounter, FirstColor, SecondColor in that order.
+// A fresh game, as the game window's load handler and StartGame begin one: an empty board,
+// the game not over, score 0, no group in hand and the next one aimed at column 4, the fall
+// count and the colour cycle from their start, no rotation or held Escape pending. The speed
+// is left as it is.
 void ResetBoardAndPlay(Board& board, PlayState& state);
 
 // What the rules need of the game window.

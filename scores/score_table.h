@@ -17,9 +17,10 @@ constexpr size_t kMaxScoreFileBytes = 4 * 1024 * 1024;
 // How long a refresh waits for another copy of the game to finish with the score file.
 constexpr int kScoreLockPatienceMs = 3000;
 
+// One row of the table as the high-score window shows it.
 struct ScoreRow {
-  std::string Name;   // lblName(r)
-  std::string Score;  // lblScore(r): kept as text exactly as the file gave it
+  std::string Name;
+  std::string Score;  // kept as text exactly as the file gave it; compared by its leading number
 };
 
 // Zimo.txt may be a symbolic link only when the link belongs to the user running the game or
@@ -54,7 +55,10 @@ class ScoreTable {
   // overwritten in place, with its room reserved first and the old table put back should the
   // write fail. Either way the file holds the old table or the new one, never a mix.
   void WriteScores(const std::string& path) const;
-  // The entry rule: steps 3 to 8 of a table refresh. True when the score entered.
+  // The entry rule. The score enters when it beats the player's own row, or row 15 when the
+  // player has none; it takes the place of the first row it beats, the rows from there down
+  // to the player's old row (or to row 15) move down one, and that old row drops out. True
+  // when the score entered.
   bool OfferScore(int32_t NewScore);
 
   // The program's folder followed by the file name.

@@ -25,6 +25,9 @@ NAVY = (0, 0, 128)
 # and the bubbles mostly sit on the dark night sea.
 EDGE_TONE = (10, 16, 58)
 
+# The body colour of each bubble, by colour code. Checked, and so to be changed together with:
+# kBubbles in tests/ui/assets_test.cpp (the drawn and the embedded bubbles), and the colours of
+# is_bubble_colour in tests/e2e/run.sh (1 to 6, in decimal: a bubble seen on the real screen).
 BUBBLE_COLOURS = [
     (0xCE, 0x33, 0xCF),  # 1 magenta
     (0xE8, 0x28, 0x48),  # 2 red
@@ -413,7 +416,12 @@ def planet(rng, radius, palette, light=(-0.62, -0.5), ring=None, rocky=False):
 
 # ---------------------------------------------------------------- title picture
 
+# The title window's client area is exactly this picture: kClientWidth and kClientHeight in
+# screens/title_window.cpp.
 TITLE_SIZE = (697, 466)
+# Left, top, width and height in pixels of the words the player clicks; the window's click
+# areas are screens/title_window.cpp's imgPlay, imgRules, imgAbout and imgExit, in twips
+# (15 to the pixel).
 CLICK_AREAS = {
     "Play": (496, 320, 73, 49),
     "Rules": (1, 405, 132, 60),
@@ -519,8 +527,12 @@ def title_picture():
 
 BACKGROUND_SIZE = (340, 652)
 VISIBLE_WIDTH = 305          # the window shows only this much of the picture's width
-                             # (the preview crops to it; the scene runs on beyond it)
-BOARD = (40, 70, 265, 596)   # left, top, right, bottom of the well of bubbles
+                             # (the preview crops to it; the scene runs on beyond it):
+                             # the game window's client width, kClientWidth in
+                             # game/game_window.cpp
+BOARD = (40, 70, 265, 596)   # left, top, right, bottom of the well of bubbles: the game
+                             # window's 25 x 25 cells from (40, 70) and its frame lines, as
+                             # tests/ui/layout_test.cpp checks them
 HORIZON = 420
 MOON = (286, 104, 14)
 

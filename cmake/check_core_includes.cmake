@@ -1,0 +1,47 @@
+# Stops the build when core code includes Qt or a project header outside the core, so that
+# the rules and the score table stay plain C++ that builds and tests without any window.
+#   cmake -DROOT=DIR -DFILES=a.cpp|b.h -DCORE_HEADERS=x.h|y.h [-DSTAMP=FILE] -P check_core_includes.cmake
+# FILES and CORE_HEADERS are paths below ROOT, separated by '|'. STAMP is touched on success.
+cmake_minimum_required(VERSION 3.22)
+foreach(var ROOT FILES CORE_HEADERS)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "check_core_includes.cmake needs -D${var}=...")
+  endif()
+endforeach()
+string(REPLACE "|" ";" files "${FILES}")
+string(REPLACE "|" ";" core_headers "${CORE_HEADERS}")
+
+set(faults "")
+foreach(file IN LISTS files)
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  get_filename_component(folder "${file}" DIRECTORY)
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+      continue()
+    endif()
+    set(quote "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    if(name MATCHES "^Qt?[A-Z]")
+      string(APPEND faults "\n  ${file}: ${line}\n    Qt is for the windows; the core is built and tested without it.")
+    elseif(quote STREQUAL "\"")
+      # A quoted name is looked up beside the including file first, then from the top.
+      set(beside "${name}")
+      if(folder)
+        set(beside "${folder}/${name}")
+      endif()
+      if(NOT beside IN_LIST core_headers AND NOT name IN_LIST core_headers)
+        string(APPEND faults "\n  ${file}: ${line}\n    not a core header: the core must not depend on the"
+          " windows. A plain C++ header meant for the core goes into ZIMO_CORE_HEADERS in CMakeLists.txt.")
+      endif()
+    elseif(EXISTS "${ROOT}/${name}" AND NOT name IN_LIST core_headers)
+      string(APPEND faults "\n  ${file}: ${line}\n    not a core header: the core must not depend on the windows.")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Core code (zimo_core) includes what it must not:${faults}")
+endif()
+if(DEFINED STAMP)
+  file(TOUCH "${STAMP}")
+endif()
