@@ -207,7 +207,9 @@ TEST_F(ScoreFileLocking, TwoCopiesEnteringAtOnceLoseNoEntry) {
       for (int score = 1; score <= kEntries; ++score) {
         ScoreTable seen;
         ::testing::internal::CaptureStderr();
-        const bool entered = EnterScore(file, login, score, &seen);
+        // Entries back to back for a whole run can keep the other copy waiting far longer than
+        // two players finishing together ever would, most of all on a busy machine.
+        const bool entered = EnterScore(file, login, score, &seen, 60'000);
         const std::string errors = ::testing::internal::GetCapturedStderr();
         if (!errors.empty()) return login + " reported: " + errors;
         if (!entered) return login + ": score " + std::to_string(score) + " did not enter";

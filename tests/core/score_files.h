@@ -134,10 +134,11 @@ inline std::set<std::string> Entries(const fs::path& dir) {
 
 // A refresh that offers a score, as the high-score window makes it: the player's name, then
 // the file locked from the read to the end of the write.
-inline bool EnterScore(const fs::path& file, const std::string& login, int32_t score, ScoreTable* seen = nullptr) {
+inline bool EnterScore(const fs::path& file, const std::string& login, int32_t score, ScoreTable* seen = nullptr,
+                       int lockPatienceMs = kScoreLockPatienceMs) {
   ScoreTable table;
   table.GetUsername([&](std::string_view variable) { return variable == "NWUSERNAME" ? login : std::string(); });
-  ScoreFileLock lock(file.string());
+  ScoreFileLock lock(file.string(), lockPatienceMs);
   table.ReadScores(file.string());
   if (seen) *seen = table;
   const bool entered = table.OfferScore(score);
