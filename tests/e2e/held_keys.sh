@@ -5,26 +5,8 @@
 set -uo pipefail
 bin=$(readlink -f "$1")
 probe=$(readlink -f "$2")
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok     $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED $what"
-  fi
-}
-
-finish() {
-  echo "e2e held keys: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
+suite="e2e held keys"
+source "$(dirname "$0")/checks.sh"
 
 shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
 

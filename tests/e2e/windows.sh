@@ -5,26 +5,8 @@
 #   tests/e2e/windows.sh PATH/TO/zimo
 set -uo pipefail
 bin=$(readlink -f "$1")
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok     $what"
-  else
-    failed=$((failed + 1))
-    echo "FAILED $what"
-  fi
-}
-
-finish() {
-  echo "windows: $passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit $?
-}
+suite="windows"
+source "$(dirname "$0")/checks.sh"
 
 eventually() {  # eventually COMMAND...: true once COMMAND holds, tried for up to 3 s
   for _ in $(seq 60); do "$@" && return 0; sleep 0.05; done
