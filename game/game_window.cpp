@@ -15,7 +15,7 @@
 #include "app/runtime.h"
 #include "app/services.h"
 #include "scores/high_score_window.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 using namespace zimo;
 
@@ -240,6 +240,7 @@ void FrmZimo::SetScore(int32_t value) {
 void FrmZimo::StartGame() {
   const ClockSync sync(*this);
   ResetBoardAndPlay(board_, s_);
+  escDown_ = false;
   SyncBoardView();
   shownScore_ = 0;
   lblScore_->setText(QStringLiteral("0"));
@@ -311,8 +312,8 @@ void FrmZimo::ShowScore(int32_t score) {
 
 void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == zimo::Key::Escape && !s_.EscDown && !s_.GameEnd) {
-    s_.EscDown = true;
+  if (KeyCode == zimo::Key::Escape && !escDown_ && !s_.GameEnd) {
+    escDown_ = true;
     PauseGame();
   }
   if (KeyCode == zimo::Key::Left) s_.TargetColumn -= 1;
@@ -325,7 +326,7 @@ void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
 
 void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == zimo::Key::Escape) s_.EscDown = false;
+  if (KeyCode == zimo::Key::Escape) escDown_ = false;
 }
 
 void FrmZimo::Form_Resize() {
@@ -448,9 +449,10 @@ void FrmZimo::Form_Load() {
   SetFormTop(*this, CentredTwips(H, FormHeight(*this)));
   SetFormLeft(*this, CentredTwips(W, FormWidth(*this)));
   ResetBoardAndPlay(board_, s_);
+  escDown_ = false;
   SyncBoardView();
   app_.frmHighScores().CalculateHighScores();
-  s_.AskEndGame = false;
+  askEndGame_ = false;
 }
 
 void FrmZimo::Form_Unload(int16_t& Cancel) {
@@ -468,11 +470,11 @@ void FrmZimo::closeEvent(QCloseEvent* event) {
 void FrmZimo::cmdNew_Click() {
   const ClockSync sync(*this);
   const bool ticking = tmrGame_.isActive();
-  if (ticking || s_.AskEndGame) {
-    s_.AskEndGame = false;
-    s_.Answer = static_cast<int16_t>(app_.services().MessageBox(
+  if (ticking || askEndGame_) {
+    askEndGame_ = false;
+    const int16_t Answer = static_cast<int16_t>(app_.services().MessageBox(
         "Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"));
-    if (s_.Answer == zimo::BoxAnswer::No) return;
+    if (Answer == zimo::BoxAnswer::No) return;
     s_.GameEnd = true;
     app_.frmHighScores().CalculateHighScores();
   }
@@ -486,7 +488,7 @@ void FrmZimo::mnuNewGame_Click() {
     cmdNew_Click();
     return;
   }
-  s_.AskEndGame = true;
+  askEndGame_ = true;
   PauseGame();
   cmdNew_Click();
 }
@@ -499,9 +501,9 @@ void FrmZimo::mnuExit_Click() {
     return;
   }
   PauseGame();
-  s_.Answer = static_cast<int16_t>(
+  const int16_t Answer = static_cast<int16_t>(
       svc.MessageBox("Are you sure that you want to quit this program?", zimo::Buttons::YesNo, "Quit Program?"));
-  if (s_.Answer == zimo::BoxAnswer::No) return;
+  if (Answer == zimo::BoxAnswer::No) return;
   s_.GameEnd = true;
   app_.frmHighScores().CalculateHighScores();
   svc.End();

@@ -74,6 +74,8 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   zimo::Board& board() { return board_; }
   const zimo::PlayState& state() const { return s_; }
   zimo::PlayState& state() { return s_; }
+  bool EscDown() const { return escDown_; }
+  bool AskEndGame() const { return askEndGame_; }
   QWidget* lblCover() const { return lblCover_; }
   QLabel* lblBlock() const { return lblBlock_; }
   QLabel* lblPause() const { return lblPause_; }
@@ -129,6 +131,8 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   zimo::Board board_;
   zimo::PlayState s_;
   zimo::Play play_;
+  bool askEndGame_ = false;  // New Game asks "End Game?" although the tick is stopped (paused)
+  bool escDown_ = false;     // Escape is held: one press pauses once, however long it is held
   zimo::Board shown_;  // the cells as last painted, so a tick repaints only what changed
 
   std::array<QPixmap, zimo::kPaletteSize> imgColor_;  // scaled to one cell

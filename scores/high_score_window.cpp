@@ -10,7 +10,7 @@
 #include "app/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 namespace {
 

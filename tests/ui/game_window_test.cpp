@@ -70,7 +70,7 @@ TEST_F(GameWindowTest, LoadSeedsFromTheClockEmptiesTheBoardAndReadsTheTableWitho
   EXPECT_EQ(z.state().TargetColumn, 4);
   EXPECT_EQ(z.state().GroupBase, 104);
   EXPECT_FALSE(z.state().GameEnd);
-  EXPECT_FALSE(z.state().AskEndGame);
+  EXPECT_FALSE(z.AskEndGame());
   EXPECT_TRUE(svc.boxes.empty());
 }
 
@@ -113,7 +113,7 @@ TEST_F(GameWindowTest, StartGameClearsWhateverTheLastGameLeft) {
     EXPECT_TRUE(z.tmrGame().isActive()) << dirty;
     EXPECT_FALSE(z.state().GameEnd) << dirty;
     EXPECT_EQ(z.Score(), 0) << dirty;
-    EXPECT_FALSE(z.state().EscDown) << dirty;
+    EXPECT_FALSE(z.EscDown()) << dirty;
     EXPECT_FALSE(z.state().RotateRequested) << dirty;
     EXPECT_TRUE(z.state().DropRequested) << dirty;  // a Down press waits for the first tick
     EXPECT_EQ(z.lblCover()->isHidden(), false) << dirty;

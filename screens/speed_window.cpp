@@ -1,4 +1,4 @@
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
