@@ -77,6 +77,18 @@ void BorderedLabel::paintEvent(QPaintEvent* event) {
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+QLabel& SetUpLabel(QLabel& label, const QRect& geometry, const QFont& font, const QColor& text,
+                   const QColor& background) {
+  label.setTextFormat(Qt::PlainText);
+  label.setAlignment(Qt::AlignCenter);
+  label.setWordWrap(false);
+  label.setGeometry(geometry);
+  label.setFont(font);
+  SetLabelColours(label, text, background);
+  label.setFocusPolicy(Qt::NoFocus);
+  return label;
+}
+
 QPoint ToolkitOrigin() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().topLeft() : QPoint();
@@ -112,19 +124,21 @@ double CentredTwips(int screenPixels, double outerTwips) {
   return (screenPixels - outerTwips / zimo::kTwipsPerPixel) / 2 * zimo::kTwipsPerPixel;
 }
 
+void CentreOnScreen(QWidget& window, int32_t screenWidth, int32_t screenHeight) {
+  SetFormTop(window, CentredTwips(screenHeight, FormHeight(window)));
+  SetFormLeft(window, CentredTwips(screenWidth, FormWidth(window)));
+}
+
 CommandButton::CommandButton(const QString& caption, const QColor& face, const QFont& font,
                              QWidget* parent)
     : QPushButton(caption, parent), face_(face) {
   setFont(font);
   setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
-  connect(this, &QPushButton::clicked, this, [this] {
-    if (onClick) onClick();
-  });
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
-  if (onKeyDown) onKeyDown(KeyCodeOf(*event), ShiftOf(*event));
+  emit keyDown(KeyCodeOf(*event), ShiftOf(*event));
   const int key = event->key();
   if (!event->isAutoRepeat() && isVisible() &&
       (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {

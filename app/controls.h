@@ -1,12 +1,13 @@
 #pragma once
 // The toolkit's controls as the windows use them: twips, key codes, fonts, coloured
 // buttons and the keyboard focus rule.
+#include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
-#include <functional>
+#include <cstdint>
 
 class QKeyEvent;
 class QWidget;
@@ -29,8 +30,6 @@ QFont ToolkitFont(const QString& family, double points, bool bold, bool italic =
 // coordinates, by which every window position and pointer position is shifted.
 QPoint ToolkitOrigin();
 
-// Outer geometry of a window in twips, read from its real frame, from the primary screen's
-// corner.
 // A label's colours: its text, and its background, opaque when given, else transparent so
 // that what lies under the label shows. Set through the palette: no style sheet, whose
 // machinery would stand behind every label of the window.
@@ -49,6 +48,13 @@ class BorderedLabel : public QLabel {
   QColor border_;
 };
 
+// Sets up a label as the windows show them: one line of plain text centred in its
+// rectangle, in the given font and colours; a label never takes the focus.
+QLabel& SetUpLabel(QLabel& label, const QRect& geometry, const QFont& font, const QColor& text,
+                   const QColor& background = QColor());
+
+// Outer geometry of a window in twips, read from its real frame, from the primary screen's
+// corner.
 double FormLeft(const QWidget& w);
 double FormTop(const QWidget& w);
 double FormWidth(const QWidget& w);
@@ -67,15 +73,30 @@ void BringToFront(QWidget& window);
 // Top (or Left) in twips that centres an outer size in twips on a screen size in pixels.
 double CentredTwips(int screenPixels, double outerTwips);
 
+// Centres a whole window, frame included, on a screen of the given size in pixels. The
+// halves of a pixel are kept until the position is set.
+void CentreOnScreen(QWidget& window, int32_t screenWidth, int32_t screenHeight);
+
+// A close request from the window system goes to the window's unload handler, which may
+// cancel it.
+template <class Form>
+void UnloadOnClose(Form& form, QCloseEvent* event) {
+  int16_t Cancel = 0;
+  form.Form_Unload(Cancel);
+  if (Cancel) event->ignore();
+}
+
 // A command button in the graphical style: its face colour shows. Enter and Space click
 // it. When it is shown while its window has no focused control, it takes the focus.
+// Every key pressed on it is announced by keyDown, before the button acts on it.
 class CommandButton : public QPushButton {
   Q_OBJECT
  public:
   CommandButton(const QString& caption, const QColor& face, const QFont& font, QWidget* parent);
-  std::function<void(int16_t keyCode, int16_t shift)> onKeyDown;
-  std::function<void()> onClick;
   void setVisible(bool visible) override;
+
+ signals:
+  void keyDown(int16_t KeyCode, int16_t Shift);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

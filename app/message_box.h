@@ -10,10 +10,10 @@ class QPushButton;
 class MsgBoxDialog : public QDialog {
   Q_OBJECT
  public:
-  // prompt: lines joined by CR LF; buttons: vbOKOnly or vbYesNo (Yes the default).
+  // prompt: lines joined by CR LF; buttons: Buttons::OK or Buttons::YesNo (Yes the default).
   MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent = nullptr);
 
-  // vbYes or vbNo for a Yes/No box, vbOK for an OK box. Escape and the close box answer No
+  // BoxAnswer::Yes or No for a Yes/No box, BoxAnswer::OK for an OK box. Escape and the close box answer No
   // on a Yes/No box and OK on an OK box.
   int Answer() const { return answer_; }
 

@@ -17,7 +17,7 @@ class Services {
  public:
   virtual ~Services() = default;
 
-  // Modal box without an icon; lines of prompt joined by CR LF. Returns vbOK, vbYes or vbNo.
+  // Modal box without an icon; lines of prompt joined by CR LF. Returns BoxAnswer::OK, Yes or No.
   virtual int MessageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
   // Ends the program at once: no further handler runs. A scripted End returns, so
   // every caller returns straight after it.

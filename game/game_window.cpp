@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 #include <algorithm>
 #include <climits>
 
@@ -14,8 +13,9 @@
 #include "app/pictures.h"
 #include "app/runtime.h"
 #include "app/services.h"
+#include "game/board_view.h"
 #include "scores/high_score_window.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 using namespace zimo;
 
@@ -39,8 +39,6 @@ const char* const FrmZimo::kAboutText =
     "Thank you for playing!";
 
 namespace {
-constexpr int kClientWidth = 305, kClientHeight = 650;  // 4575 x 9750 twips
-const QColor kNavy(0, 0, 128);
 static_assert(Play::kNoChange == GameClock::kNoTick, "no tick to wake for means the same to both");
 }  // namespace
 
@@ -76,56 +74,13 @@ void GameTimer::stop() {
   form_.ArmWake();
 }
 
-// The client area: background picture, the 189 cells and the four frame lines.
-class BoardView : public QWidget {
- public:
-  explicit BoardView(FrmZimo& form) : QWidget(&form), form_(form) {
-    setFixedSize(kClientWidth, kClientHeight);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-  }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    QPainter p(this);
-    const QRect dirty = event->rect();
-    p.fillRect(dirty, kNavy);
-    if (!form_.background_.isNull()) p.drawPixmap(dirty, form_.background_, dirty);
-    for (int i = 0; i < kCells; ++i) {
-      const QRect cell = form_.CellRect(i);
-      const int picture = form_.board_[i].picture;
-      if (picture != kEmpty && cell.intersects(dirty)) p.drawPixmap(cell.topLeft(), form_.imgColor_[picture]);
-    }
-    // The four frame lines, 2 pixels wide and centred on their coordinates, each reaching
-    // both of its end points, so that the frame's corners are closed.
-    auto across = [&](double x1, double x2, double y) {
-      p.fillRect(Px(x1), Px(y) - 1, Px(x2) - Px(x1) + 1, 2, Qt::black);
-    };
-    auto down = [&](double x, double y1, double y2) {
-      p.fillRect(Px(x) - 1, Px(y1), 2, Px(y2) - Px(y1) + 1, Qt::black);
-    };
-    across(570, 3990, 1035);  // top
-    across(585, 3990, 8940);  // bottom
-    down(585, 1020, 8940);    // left
-    down(3990, 1020, 8940);   // right
-  }
-
- private:
-  FrmZimo& form_;
-};
-
 FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, *this) {
   setWindowTitle(QStringLiteral(" Zimo -- The Game"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  background_ = PicturePixmap("background.png");
-  // The bubbles are embedded already shrunk to one cell.
-  for (int k = 1; k < kPaletteSize; ++k) {
-    const std::string name = "bubble" + std::to_string(k) + ".png";
-    imgColor_[k] = PicturePixmap(name.c_str());
-  }
   BuildMenus();
   BuildControls();
-  layout()->setSizeConstraint(QLayout::SetFixedSize);  // fixed border: the client stays 305 x 650
+  layout()->setSizeConstraint(QLayout::SetFixedSize);  // not resizable: the client stays 305 x 650
   layout()->activate();
 
   tmrWake_.setTimerType(Qt::PreciseTimer);
@@ -141,34 +96,33 @@ void FrmZimo::BuildMenus() {
   QMenu* mnuFile = bar->addMenu(QStringLiteral("&File"));
   QAction* mnuNewGame = mnuFile->addAction(QStringLiteral("&New Game"));
   mnuNewGame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-  connect(mnuNewGame, &QAction::triggered, this, [this] { mnuNewGame_Click(); });
+  connect(mnuNewGame, &QAction::triggered, this, &FrmZimo::mnuNewGame_Click);
   mnuFile->addSeparator();
   QAction* mnuExit = mnuFile->addAction(QStringLiteral("E&xit"));
   mnuExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  connect(mnuExit, &QAction::triggered, this, [this] { mnuExit_Click(); });
+  connect(mnuExit, &QAction::triggered, this, &FrmZimo::mnuExit_Click);
 
   QMenu* mnuHelp = bar->addMenu(QStringLiteral("&Help"));
   QAction* mnuRules = mnuHelp->addAction(QStringLiteral("&Rules"));
   mnuRules->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  connect(mnuRules, &QAction::triggered, this, [this] { mnuRules_Click(); });
+  connect(mnuRules, &QAction::triggered, this, &FrmZimo::mnuRules_Click);
   mnuHelp->addSeparator();
   QAction* mnuAbout = mnuHelp->addAction(QStringLiteral("&About"));
   mnuAbout->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-  connect(mnuAbout, &QAction::triggered, this, [this] { mnuAbout_Click(); });
+  connect(mnuAbout, &QAction::triggered, this, &FrmZimo::mnuAbout_Click);
 
   QAction* mnuHighScores = bar->addAction(QStringLiteral("High &Scores"));
-  connect(mnuHighScores, &QAction::triggered, this, [this] { mnuHighScores_Click(); });
+  connect(mnuHighScores, &QAction::triggered, this, &FrmZimo::mnuHighScores_Click);
 }
 
 void FrmZimo::BuildControls() {
-  client_ = new BoardView(*this);
+  client_ = new BoardView(this);
   setCentralWidget(client_);
   client_->setFocusPolicy(Qt::NoFocus);
 
   // Children stack in creation order, the last on top.
   lblBlock_ = new QLabel(client_);
-  lblBlock_->setGeometry(TwipsRect(585, 1035, 3420, 7920));
-  SetLabelColours(*lblBlock_, Qt::black, Qt::black);
+  SetUpLabel(*lblBlock_, TwipsRect(585, 1035, 3420, 7920), lblBlock_->font(), Qt::black, Qt::black);
   lblBlock_->hide();
 
   lblCover_ = new QWidget(client_);
@@ -177,47 +131,28 @@ void FrmZimo::BuildControls() {
   lblCover_->setCursor(blank.isNull() ? QCursor(Qt::BlankCursor) : QCursor(blank, 0, 0));
 
   lblScore_ = new BorderedLabel(QStringLiteral("0"), Qt::black, client_);
-  lblScore_->setGeometry(TwipsRect(1080, 9090, 2400, 525));
-  lblScore_->setTextFormat(Qt::PlainText);
-  lblScore_->setAlignment(Qt::AlignCenter);
-  lblScore_->setFont(ToolkitFont(QStringLiteral("Arial"), 20.25, true));
-  SetLabelColours(*lblScore_, Qt::white);
+  SetUpLabel(*lblScore_, TwipsRect(1080, 9090, 2400, 525), ToolkitFont(QStringLiteral("Arial"), 20.25, true),
+             Qt::white);
 
   lblPause_ = new QLabel(QStringLiteral("PAUSED"), client_);
-  lblPause_->setGeometry(TwipsRect(180, 2070, 4215, 1215));
-  lblPause_->setTextFormat(Qt::PlainText);
-  lblPause_->setAlignment(Qt::AlignCenter);
-  lblPause_->setFont(ToolkitFont(QStringLiteral("Arial"), 42, true));
-  SetLabelColours(*lblPause_, QColor(255, 0, 0));
+  SetUpLabel(*lblPause_, TwipsRect(180, 2070, 4215, 1215), ToolkitFont(QStringLiteral("Arial"), 42, true),
+             QColor(255, 0, 0));
   lblPause_->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblPause_->hide();
 
   const QFont buttonFont = ToolkitFont(QStringLiteral("Arial"), 20.25, true);
   cmdNew_ = new CommandButton(QStringLiteral("New Game?"), QColor(0, 0, 255), buttonFont, client_);
   cmdNew_->setGeometry(TwipsRect(780, 4080, 3015, 675));
-  cmdNew_->onClick = [this] { cmdNew_Click(); };
+  connect(cmdNew_, &QPushButton::clicked, this, &FrmZimo::cmdNew_Click);
   cmdNew_->hide();
   cmdContinue_ = new CommandButton(QStringLiteral("Continue"), QColor(255, 0, 0), buttonFont, client_);
   cmdContinue_->setGeometry(TwipsRect(780, 4080, 3015, 675));
-  cmdContinue_->onClick = [this] { cmdContinue_Click(); };
-  cmdContinue_->onKeyDown = [this](int16_t k, int16_t s) { cmdContinue_KeyDown(k, s); };
+  connect(cmdContinue_, &QPushButton::clicked, this, &FrmZimo::cmdContinue_Click);
+  connect(cmdContinue_, &CommandButton::keyDown, this, &FrmZimo::cmdContinue_KeyDown);
   cmdContinue_->hide();
   setTabOrder(cmdNew_, cmdContinue_);
   cmdNew_->installEventFilter(this);
   cmdContinue_->installEventFilter(this);
-}
-
-QRect FrmZimo::CellRect(int index) const {
-  return TwipsRect(600 + 375 * ColumnOf(index), 8550 - 375 * RowOf(index), 375, 375);
-}
-
-void FrmZimo::SyncBoardView() {
-  for (int i = 0; i < kCells; ++i) {
-    if (shown_[i].picture != board_[i].picture) {
-      shown_[i].picture = board_[i].picture;
-      client_->update(CellRect(i));
-    }
-  }
 }
 
 // ---- Board and play state ----
@@ -240,7 +175,8 @@ void FrmZimo::SetScore(int32_t value) {
 void FrmZimo::StartGame() {
   const ClockSync sync(*this);
   ResetBoardAndPlay(board_, s_);
-  SyncBoardView();
+  escDown_ = false;
+  client_->Show(board_);
   shownScore_ = 0;
   lblScore_->setText(QStringLiteral("0"));
   cmdNew_->hide();
@@ -253,12 +189,12 @@ void FrmZimo::StartGame() {
 
 void FrmZimo::tmrGame_Timer() {
   play_.tmrGame_Timer();
-  SyncBoardView();
+  client_->Show(board_);
 }
 
 void FrmZimo::tmrCheckForMoreCombos_Timer() {
   play_.tmrCheckForMoreCombos_Timer();
-  SyncBoardView();
+  client_->Show(board_);
 }
 
 // ---- The game clock ----
@@ -311,8 +247,8 @@ void FrmZimo::ShowScore(int32_t score) {
 
 void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == zimo::Key::Escape && !s_.EscDown && !s_.GameEnd) {
-    s_.EscDown = true;
+  if (KeyCode == zimo::Key::Escape && !escDown_ && !s_.GameEnd) {
+    escDown_ = true;
     PauseGame();
   }
   if (KeyCode == zimo::Key::Left) s_.TargetColumn -= 1;
@@ -325,7 +261,7 @@ void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
 
 void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
   const ClockSync sync(*this);
-  if (KeyCode == zimo::Key::Escape) s_.EscDown = false;
+  if (KeyCode == zimo::Key::Escape) escDown_ = false;
 }
 
 void FrmZimo::Form_Resize() {
@@ -359,7 +295,8 @@ void FrmZimo::cmdContinue_KeyDown(int16_t KeyCode, int16_t) {
   if (KeyCode == zimo::Key::Escape) cmdContinue_Click();
 }
 
-// Every key reaches Form_KeyDown first (key preview); a shown button then takes its key.
+// Every key reaches Form_KeyDown first, also when a button has the focus; a shown button
+// then takes its key.
 // The program's key filter brings a held key's repeats and its release to where its first
 // press went, marked as repeats, so the repeats of an Escape that paused the game come
 // here and not to the "Continue" that the pause brought up, and the repeats of an Escape
@@ -443,14 +380,12 @@ void FrmZimo::Form_Load() {
   Services& svc = app_.services();
   svc.SeedRandom(svc.SecondsSinceMidnight());
   // The outer height follows the real frame: the client area keeps its designed 305 x 650.
-  const int32_t W = svc.GetSystemMetrics(0);
-  const int32_t H = svc.GetSystemMetrics(1);
-  SetFormTop(*this, CentredTwips(H, FormHeight(*this)));
-  SetFormLeft(*this, CentredTwips(W, FormWidth(*this)));
+  CentreOnScreen(*this, svc.GetSystemMetrics(0), svc.GetSystemMetrics(1));
   ResetBoardAndPlay(board_, s_);
-  SyncBoardView();
+  escDown_ = false;
+  client_->Show(board_);
   app_.frmHighScores().CalculateHighScores();
-  s_.AskEndGame = false;
+  askEndGame_ = false;
 }
 
 void FrmZimo::Form_Unload(int16_t& Cancel) {
@@ -459,20 +394,16 @@ void FrmZimo::Form_Unload(int16_t& Cancel) {
   mnuExit_Click();
 }
 
-void FrmZimo::closeEvent(QCloseEvent* event) {
-  int16_t cancel = 0;
-  Form_Unload(cancel);
-  if (cancel) event->ignore();
-}
+void FrmZimo::closeEvent(QCloseEvent* event) { UnloadOnClose(*this, event); }
 
 void FrmZimo::cmdNew_Click() {
   const ClockSync sync(*this);
   const bool ticking = tmrGame_.isActive();
-  if (ticking || s_.AskEndGame) {
-    s_.AskEndGame = false;
-    s_.Answer = static_cast<int16_t>(app_.services().MessageBox(
+  if (ticking || askEndGame_) {
+    askEndGame_ = false;
+    const int16_t Answer = static_cast<int16_t>(app_.services().MessageBox(
         "Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"));
-    if (s_.Answer == zimo::BoxAnswer::No) return;
+    if (Answer == zimo::BoxAnswer::No) return;
     s_.GameEnd = true;
     app_.frmHighScores().CalculateHighScores();
   }
@@ -486,7 +417,7 @@ void FrmZimo::mnuNewGame_Click() {
     cmdNew_Click();
     return;
   }
-  s_.AskEndGame = true;
+  askEndGame_ = true;
   PauseGame();
   cmdNew_Click();
 }
@@ -499,9 +430,9 @@ void FrmZimo::mnuExit_Click() {
     return;
   }
   PauseGame();
-  s_.Answer = static_cast<int16_t>(
+  const int16_t Answer = static_cast<int16_t>(
       svc.MessageBox("Are you sure that you want to quit this program?", zimo::Buttons::YesNo, "Quit Program?"));
-  if (s_.Answer == zimo::BoxAnswer::No) return;
+  if (Answer == zimo::BoxAnswer::No) return;
   s_.GameEnd = true;
   app_.frmHighScores().CalculateHighScores();
   svc.End();

@@ -1,12 +1,11 @@
 #pragma once
-// The game window: the board, its overlays and menus, the two timers and the keyboard.
-// It hands each timer tick to the rules and paints what they leave on the board.
+// The game window: the board view, its overlays and menus, the two timers and the keyboard.
+// It hands each timer tick to the rules and shows what they leave on the board.
 #include <QMainWindow>
-#include <QPixmap>
 #include <QTimer>
-#include <array>
 
 #include "game/board.h"
+#include "game/board_view.h"
 #include "game/game_clock.h"
 #include "game/play.h"
 
@@ -14,7 +13,6 @@ class App;
 class CommandButton;
 class FrmZimo;
 class QLabel;
-class QAction;
 
 // One of the game window's two periodic events, kept by its game clock, with the calls of a
 // timer that the window and its tests use: whether it is on, switching it on (a fresh interval
@@ -38,7 +36,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   explicit FrmZimo(App& app);
   ~FrmZimo() override;
 
-  // Public variables, for the other windows.
+  // The speed, the end of the game and the score, as the other windows read and set them.
   int16_t Difficulty() const { return s_.Difficulty; }
   void SetDifficulty(int16_t value);
   bool GameEnd() const { return s_.GameEnd; }
@@ -49,7 +47,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   // Showing the window (Begin) also brings it to the front, restored if it was minimised.
   void setVisible(bool visible) override;
 
-  // Public procedures.
+  // Called by the other windows as well.
   void cmdNew_Click();
   void StartGame();
   void mnuAbout_Click();
@@ -69,11 +67,13 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   void tmrGame_Timer();
   void tmrCheckForMoreCombos_Timer();
 
-  // What tests and the painter read.
+  // What tests read.
   const zimo::Board& board() const { return board_; }
   zimo::Board& board() { return board_; }
   const zimo::PlayState& state() const { return s_; }
   zimo::PlayState& state() { return s_; }
+  bool EscDown() const { return escDown_; }
+  bool AskEndGame() const { return askEndGame_; }
   QWidget* lblCover() const { return lblCover_; }
   QLabel* lblBlock() const { return lblBlock_; }
   QLabel* lblPause() const { return lblPause_; }
@@ -87,9 +87,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   QTimer& tmrWake() { return tmrWake_; }
   int64_t WakeAt() const { return wakeAt_; }  // game time the wake is set for; GameClock::kNever for none
   void tmrWake_Timer();
-  QWidget* client() const { return client_; }
-  QRect CellRect(int index) const;  // Grid(index) in client pixels
-  const QPixmap& Palette(int code) const { return imgColor_[code]; }
+  BoardView* client() const { return client_; }
 
   static const char* const kRulesText;
   static const char* const kAboutText;
@@ -104,7 +102,6 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend class BoardView;
   friend class GameTimer;
   friend class ClockSync;
   void CatchUp();
@@ -114,7 +111,6 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   void MoveCursorOffBoard();
   void MoveMouse(int32_t X, int32_t Y);
   void PauseGuard();
-  void SyncBoardView();
 
   // PlayHost
   double NextRandom() override;
@@ -129,11 +125,10 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   zimo::Board board_;
   zimo::PlayState s_;
   zimo::Play play_;
-  zimo::Board shown_;  // the cells as last painted, so a tick repaints only what changed
+  bool askEndGame_ = false;  // New Game asks "End Game?" although the tick is stopped (paused)
+  bool escDown_ = false;     // Escape is held: one press pauses once, however long it is held
 
-  std::array<QPixmap, zimo::kPaletteSize> imgColor_;  // scaled to one cell
-  QPixmap background_;
-  QWidget* client_ = nullptr;
+  BoardView* client_ = nullptr;
   QWidget* lblCover_ = nullptr;
   QLabel* lblBlock_ = nullptr;
   QLabel* lblPause_ = nullptr;

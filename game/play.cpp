@@ -40,7 +40,6 @@ void ResetBoardAndPlay(Board& board, PlayState& s) {
   s.Score = 0;
   s.GameEnd = false;
   s.RotateRequested = false;
-  s.EscDown = false;
   s.FallCounter = 0;
   s.FirstColor = 0;
   s.SecondColor = 0;
@@ -134,7 +133,6 @@ void Play::DropBubbles() {
 
   s_.Landed = true;
   for (int c = 0; c < kColumns; ++c) {
-    s_.ColumnShifted = false;
     const int top = TopCell(c);
     // Only the lowest gap matters: a bubble above it moves the column's floating part down
     // one row as a block; no higher gap can find a bubble the lowest one did not.
@@ -143,7 +141,6 @@ void Play::DropBubbles() {
     int j = gap + 1;
     while (j <= top && b_.ShowsNothing(j)) ++j;
     if (j > top) continue;
-    s_.ColumnShifted = true;
     s_.Landed = false;
     for (int k = j; k <= top; ++k) b_.Copy(k - 1, k);
     b_.Empty(top);

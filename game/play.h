@@ -2,7 +2,6 @@
 // The rules of play: the game tick, spawning, the fall step, the sideways move and
 // rotation, the match pass and the cascade. Plain C++; the window hands in each tick.
 #include <limits>
-#include <string>
 
 #include "game/board.h"
 
@@ -14,13 +13,9 @@ struct PlayState {
   int16_t Difficulty = 0;     // game ticks per fall step (60, 30, 15 or 7)
   bool GameEnd = false;       // the game is over or abandoned
   int32_t Score = 0;          // points of the current or last game
-  bool ColumnShifted = false; // within one fall step: the column in hand has moved
-  int16_t Answer = 0;         // last Yes/No answer (7 = No)
-  bool AskEndGame = false;    // ask "End Game?" although the tick is stopped
-  bool EscDown = false;       // Escape held, so one press pauses once
   bool Landed = false;        // the last fall step moved nothing
-  bool RotateRequested = false;
-  bool DropRequested = false;
+  bool RotateRequested = false;  // Up was pressed since the last tick
+  bool DropRequested = false;    // Down was pressed since the last tick
   int16_t GroupSize = 0;      // spawn steps of the current group, 0 to 3
   int16_t TargetColumn = 0;   // column the player steers to, 0 to 8
   int16_t GroupBase = 0;      // index of the falling group's lowest bubble
@@ -29,10 +24,9 @@ struct PlayState {
   int16_t SecondColor = 0;
 };
 
-// A fresh game, as the game window's load handler and StartGame begin one: an empty board,
-// the game not over, score 0, no group in hand and the next one aimed at column 4, the fall
-// count and the colour cycle from their start, no rotation or held Escape pending. The speed
-// is left as it is.
+// The reset shared by the game window's load and StartGame: empties the board and starts
+// the steering, the score, the spawn cycle and the fall count afresh. The speed and a
+// pending Down press are left as they are.
 void ResetBoardAndPlay(Board& board, PlayState& state);
 
 // What the rules need of the game window.

@@ -1,6 +1,5 @@
 #include "scores/high_score_window.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QStringDecoder>
 #include <algorithm>
@@ -10,7 +9,7 @@
 #include "app/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 namespace {
 
@@ -35,13 +34,7 @@ QString RowText(const std::string& bytes) {
 QLabel* MakeLabel(const QString& caption, const QRect& geometry, const QFont& font, const QColor& text,
                   const QColor& background, QWidget* parent) {
   auto* label = background.isValid() ? new BorderedLabel(caption, Qt::black, parent) : new QLabel(caption, parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setAlignment(Qt::AlignCenter);
-  label->setWordWrap(false);
-  label->setGeometry(geometry);
-  label->setFont(font);
-  SetLabelColours(*label, text, background);
-  label->setFocusPolicy(Qt::NoFocus);
+  SetUpLabel(*label, geometry, font, text, background);
   return label;
 }
 
@@ -85,8 +78,8 @@ void FrmHighScores::BuildControls() {
   cmdClose_ = new CommandButton(QStringLiteral("Close This Window"), QColor(255, 128, 0),
                                 ToolkitFont(arial, 14.25, true), this);
   cmdClose_->setGeometry(TwipsRect(480, 8490, 4875, 495));
-  cmdClose_->onClick = [this] { cmdClose_Click(); };
-  cmdClose_->onKeyDown = [this](int16_t k, int16_t s) { cmdClose_KeyDown(k, s); };
+  connect(cmdClose_, &QPushButton::clicked, this, &FrmHighScores::cmdClose_Click);
+  connect(cmdClose_, &CommandButton::keyDown, this, &FrmHighScores::cmdClose_KeyDown);
   // The only control that takes the focus: every key of the window goes to it.
   setFocusProxy(cmdClose_);
 }
@@ -145,14 +138,9 @@ void FrmHighScores::cmdClose_KeyDown(int16_t KeyCode, int16_t Shift) {
   if (KeyCode == zimo::Key::X && ctrlAlone) app_.frmZimo().mnuExit_Click();
 }
 
-// Centres the whole window, frame included, from the screen size in pixels. The halves
-// of a pixel are kept until the position is set.
 void FrmHighScores::Form_Load() {
   Services& svc = app_.services();
-  const int32_t W = svc.GetSystemMetrics(0);
-  const int32_t H = svc.GetSystemMetrics(1);
-  SetFormTop(*this, CentredTwips(H, FormHeight(*this)));
-  SetFormLeft(*this, CentredTwips(W, FormWidth(*this)));
+  CentreOnScreen(*this, svc.GetSystemMetrics(0), svc.GetSystemMetrics(1));
 }
 
 void FrmHighScores::Form_Unload(int16_t& Cancel) {
@@ -160,8 +148,4 @@ void FrmHighScores::Form_Unload(int16_t& Cancel) {
   cmdClose_Click();
 }
 
-void FrmHighScores::closeEvent(QCloseEvent* event) {
-  int16_t cancel = 0;
-  Form_Unload(cancel);
-  if (cancel) event->ignore();
-}
+void FrmHighScores::closeEvent(QCloseEvent* event) { UnloadOnClose(*this, event); }

@@ -15,7 +15,7 @@ class FrmHighScores : public QWidget {
   explicit FrmHighScores(App& app);
   ~FrmHighScores() override;
 
-  // Public procedures.
+  // Called by the other windows as well.
   void GetUsername();
   void ReadScores();
   void WriteScores();

@@ -33,7 +33,7 @@ TEST(BoardText, RoundTripsBothHalves) {
   EXPECT_EQ(Board::FromText(b.ToText()).ToText(), b.ToText());
 }
 
-TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsTheTenVariables) {
+TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsThePlay) {
   Board b;
   for (int i = 0; i < kCells; ++i) b[i] = Cell{kRed, kMarked};
   PlayState s;
@@ -45,11 +45,9 @@ TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsTheTenVariables) {
   s.GroupBase = 3;
   s.RotateRequested = true;
   s.DropRequested = true;
-  s.EscDown = true;
   s.FallCounter = 5;
   s.FirstColor = 2;
   s.SecondColor = 3;
-  s.AskEndGame = true;
   ResetBoardAndPlay(b, s);
   for (int i = 0; i < kCells; ++i) ASSERT_EQ(b[i], Cell{}) << i;
   EXPECT_EQ(s.TargetColumn, 4);
@@ -58,14 +56,12 @@ TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsTheTenVariables) {
   EXPECT_EQ(s.Score, 0);
   EXPECT_FALSE(s.GameEnd);
   EXPECT_FALSE(s.RotateRequested);
-  EXPECT_FALSE(s.EscDown);
   EXPECT_EQ(s.FallCounter, 0);
   EXPECT_EQ(s.FirstColor, 0);
   EXPECT_EQ(s.SecondColor, 0);
-  // Left alone: the speed, a pending Down press and the life-cycle flags.
+  // Left alone: the speed and a pending Down press.
   EXPECT_EQ(s.Difficulty, 7);
   EXPECT_TRUE(s.DropRequested);
-  EXPECT_TRUE(s.AskEndGame);
 }
 
 }  // namespace

@@ -68,13 +68,13 @@ void DropByScan(Board& b, PlayState& s) {
     --s.GroupBase;
   s.Landed = true;
   for (int c = 0; c < kColumns; ++c) {
-    s.ColumnShifted = false;
+    bool shifted = false;
     for (int r = 0; r < kRows; ++r) {
       const int i = c * kRows + r;
       if (b[i].code != 0) continue;
       for (int j = i + 1; j <= TopCell(c); ++j) {
-        if (b[j].picture == 0 || s.ColumnShifted) continue;
-        s.ColumnShifted = true;
+        if (b[j].picture == 0 || shifted) continue;
+        shifted = true;
         s.Landed = false;
         for (int k = j; k <= TopCell(c); ++k) {
           b[k - 1] = b[k];

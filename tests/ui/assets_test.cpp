@@ -25,8 +25,8 @@
 #include "fake_services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
-#include "screens/splash_window.h"
-#include "screens/start_window.h"
+#include "screens/title_window.h"
+#include "screens/speed_window.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
-#include "screens/splash_window.h"
-#include "screens/start_window.h"
+#include "screens/title_window.h"
+#include "screens/speed_window.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ TEST_F(GameWindowTest, CellsStandWhereTheirColumnAndRowPutThem) {
                {21, {975, 8550, 375, 375}},  {104, {2100, 1050, 375, 375}},
                {188, {3600, 1050, 375, 375}}};
   for (const Case& c : cases)
-    EXPECT_EQ(zimo().CellRect(c.index),
+    EXPECT_EQ(BoardView::CellRect(c.index),
               TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height()))
         << c.index;
   EXPECT_EQ(zimo().client()->size(), QSize(305, 650));
@@ -70,8 +70,36 @@ TEST_F(GameWindowTest, LoadSeedsFromTheClockEmptiesTheBoardAndReadsTheTableWitho
   EXPECT_EQ(z.state().TargetColumn, 4);
   EXPECT_EQ(z.state().GroupBase, 104);
   EXPECT_FALSE(z.state().GameEnd);
-  EXPECT_FALSE(z.state().AskEndGame);
+  EXPECT_FALSE(z.AskEndGame());
   EXPECT_TRUE(svc.boxes.empty());
+}
+
+// The rules hand the score over after every match pass; the window sets the label's text
+// only when the number differs from the one it shows.
+TEST_F(GameWindowTest, TheScoreLabelIsSetOnlyWhenTheNumberChanges) {
+  BeginGame();
+  FrmZimo& z = zimo();
+  z.lblScore()->setText(QStringLiteral("as it was"));
+  z.board() = Board::FromText("...454...\n");
+  z.state().DropRequested = true;
+  z.tmrGame_Timer();  // lands, and its match pass finds no run
+  ASSERT_TRUE(z.state().Landed);
+  ASSERT_EQ(z.Score(), 0);
+  EXPECT_EQ(z.lblScore()->text(), QStringLiteral("as it was"));
+
+  z.board() = Board::FromText(
+      "....5....\n"
+      "....5....\n"
+      "...454...\n");
+  z.state().DropRequested = true;
+  z.tmrGame_Timer();  // three greens in a column score
+  ASSERT_EQ(z.Score(), 20);
+  EXPECT_EQ(z.lblScore()->text(), QStringLiteral("20"));
+
+  z.lblScore()->setText(QStringLiteral("as it was"));
+  z.tmrCheckForMoreCombos_Timer();  // the greens go; nothing more scores
+  ASSERT_EQ(z.Score(), 20);
+  EXPECT_EQ(z.lblScore()->text(), QStringLiteral("as it was"));
 }
 
 TEST(Centring, KeepsHalfAPixelOnAnOddDifference) {
@@ -113,7 +141,7 @@ TEST_F(GameWindowTest, StartGameClearsWhateverTheLastGameLeft) {
     EXPECT_TRUE(z.tmrGame().isActive()) << dirty;
     EXPECT_FALSE(z.state().GameEnd) << dirty;
     EXPECT_EQ(z.Score(), 0) << dirty;
-    EXPECT_FALSE(z.state().EscDown) << dirty;
+    EXPECT_FALSE(z.EscDown()) << dirty;
     EXPECT_FALSE(z.state().RotateRequested) << dirty;
     EXPECT_TRUE(z.state().DropRequested) << dirty;  // a Down press waits for the first tick
     EXPECT_EQ(z.lblCover()->isHidden(), false) << dirty;

@@ -3,8 +3,8 @@
 // the keys that really went down and up.
 #include "app/key_filter.h"
 #include "game_fixture.h"
-#include "screens/splash_window.h"
-#include "screens/start_window.h"
+#include "screens/title_window.h"
+#include "screens/speed_window.h"
 
 namespace {
 
@@ -144,14 +144,14 @@ TEST_P(HeldKeys, EscapeHeldDuringPlayPausesOnceAndTheGameStaysPausedThroughItsRe
     escape.Repeat(zimo());
     ASSERT_EQ(Overlays(), kPaused) << "repeat " << i;
     ASSERT_FALSE(Ticking()) << "repeat " << i;
-    ASSERT_TRUE(zimo().state().EscDown) << "repeat " << i;
+    ASSERT_TRUE(zimo().EscDown()) << "repeat " << i;
   }
   escape.Release(zimo());
   // Without the record a release waits for a press that would make it a repeat.
-  EXPECT_EQ(zimo().state().EscDown, !GetParam().record);
+  EXPECT_EQ(zimo().EscDown(), !GetParam().record);
   QCoreApplication::processEvents();
   EndTheWait();
-  EXPECT_FALSE(zimo().state().EscDown);
+  EXPECT_FALSE(zimo().EscDown());
   EXPECT_EQ(Overlays(), kPaused);
   EXPECT_FALSE(Ticking());
 }
@@ -170,7 +170,7 @@ TEST_P(HeldKeys, EscapeHeldOnTheFocusedContinueResumesOnceAndTheGameRunsOn) {
   }
   escape.Release(zimo());
   EndTheWait();
-  EXPECT_FALSE(zimo().state().EscDown);
+  EXPECT_FALSE(zimo().EscDown());
   EXPECT_EQ(Overlays(), kPlaying);
 }
 
@@ -287,9 +287,9 @@ TEST_F(KeyTiming, AWaitingReleaseGoesOutWhenAnotherKeyFollows) {
   SendKey(zimo(), QEvent::KeyPress, Qt::Key_Escape, 1000, false);
   SendKey(zimo(), QEvent::KeyRelease, Qt::Key_Escape, 1080, false);
   QCoreApplication::processEvents();
-  ASSERT_TRUE(zimo().state().EscDown);
+  ASSERT_TRUE(zimo().EscDown());
   SendKey(zimo(), QEvent::KeyPress, Qt::Key_Left, 1200, false);
-  EXPECT_FALSE(zimo().state().EscDown);
+  EXPECT_FALSE(zimo().EscDown());
   EXPECT_EQ(zimo().state().TargetColumn, 3);
 }
 

@@ -104,7 +104,7 @@ TEST_F(LayoutTest, EachStateShowsItsOverlaysInTheirPlacesColoursAndOrder) {
     Reach(c.state);
     zimo().board()[bubble] = Cell{kBlue, kBlue};
     const QImage shot = Shot();
-    const QPoint cell = zimo().CellRect(bubble).center();
+    const QPoint cell = BoardView::CellRect(bubble).center();
     const QPoint emptyCell(150, 400);
 
     // The block hides the whole board, bubbles included; otherwise the board shows.

@@ -2,7 +2,7 @@
 
 #include "game_fixture.h"
 #include "scores/high_score_window.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 using namespace zimo;
 
@@ -26,7 +26,7 @@ TEST_F(LifeCycleTest, NewGameFromTheMenuPausesAsksAndNoLeavesThePauseAndTheFlagC
     EXPECT_EQ(svc.boxes[0].prompt, "Are you sure that you want to end your current game?");
     EXPECT_EQ(svc.boxes[0].buttons, zimo::Buttons::YesNo);
     EXPECT_EQ(Overlays(), kPaused);
-    EXPECT_FALSE(zimo().state().AskEndGame);
+    EXPECT_FALSE(zimo().AskEndGame());
     EXPECT_FALSE(zimo().GameEnd());
     EXPECT_TRUE(zimo().isVisible());
     EXPECT_FALSE(SpeedWindowShown());

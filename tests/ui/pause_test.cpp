@@ -1,5 +1,5 @@
 #include "game_fixture.h"
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 using namespace zimo;
 
@@ -27,7 +27,7 @@ TEST_F(PauseTest, HeldEscapePausesOnceAndAFreshPressOnContinueResumes) {
   for (int i = 0; i < 5; ++i) Repeat(Qt::Key_Escape);
   EXPECT_EQ(Overlays(), kPaused) << "a repeat of the pausing press resumed";
   Release(Qt::Key_Escape);
-  EXPECT_FALSE(zimo().state().EscDown);
+  EXPECT_FALSE(zimo().EscDown());
 
   Press(Qt::Key_Escape);
   EXPECT_EQ(Overlays(), kPlaying);
@@ -79,7 +79,7 @@ TEST_F(PauseTest, EscapeAfterGameOverChangesNothing) {
   EndTheGame();
   Press(Qt::Key_Escape);
   EXPECT_EQ(Overlays(), kOver);
-  EXPECT_FALSE(zimo().state().EscDown);
+  EXPECT_FALSE(zimo().EscDown());
 }
 
 TEST_F(PauseTest, MinimisingPausesInEveryState) {

@@ -1,4 +1,4 @@
-#include "screens/splash_window.h"
+#include "screens/title_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

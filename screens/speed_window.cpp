@@ -1,4 +1,4 @@
-#include "screens/start_window.h"
+#include "screens/speed_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -33,11 +33,7 @@ FrmStart::~FrmStart() = default;
 void FrmStart::BuildControls() {
   const QString arial = QStringLiteral("Arial");
   lblHeadline1_ = new QLabel(QStringLiteral("Select a Bubble Speed:"), this);
-  lblHeadline1_->setTextFormat(Qt::PlainText);
-  lblHeadline1_->setAlignment(Qt::AlignCenter);
-  lblHeadline1_->setGeometry(TwipsRect(120, 240, 4815, 600));
-  lblHeadline1_->setFont(ToolkitFont(arial, 20.25, true));
-  SetLabelColours(*lblHeadline1_, Qt::black);
+  SetUpLabel(*lblHeadline1_, TwipsRect(120, 240, 4815, 600), ToolkitFont(arial, 20.25, true), Qt::black);
 
   // Children of one window form one group: checking one clears the others.
   const QFont optionFont = ToolkitFont(arial, 8.25, false);
@@ -63,12 +59,12 @@ void FrmStart::BuildControls() {
   const QFont buttonFont = ToolkitFont(arial, 9.75, true);
   cmdBegin_ = new CommandButton(QStringLiteral("Begin Your Game!"), QColor(0, 192, 0), buttonFont, this);
   cmdBegin_->setGeometry(TwipsRect(2280, 1290, 2295, 495));
-  cmdBegin_->onClick = [this] { cmdBegin_Click(); };
-  cmdBegin_->onKeyDown = [this](int16_t k, int16_t s) { cmdBegin_KeyDown(k, s); };
+  connect(cmdBegin_, &QPushButton::clicked, this, &FrmStart::cmdBegin_Click);
+  connect(cmdBegin_, &CommandButton::keyDown, this, &FrmStart::cmdBegin_KeyDown);
   cmdScores_ = new CommandButton(QStringLiteral("Show High Scores"), QColor(0, 192, 192), buttonFont, this);
   cmdScores_->setGeometry(TwipsRect(2280, 2070, 2295, 495));
-  cmdScores_->onClick = [this] { cmdScores_Click(); };
-  cmdScores_->onKeyDown = [this](int16_t k, int16_t s) { cmdScores_KeyDown(k, s); };
+  connect(cmdScores_, &QPushButton::clicked, this, &FrmStart::cmdScores_Click);
+  connect(cmdScores_, &CommandButton::keyDown, this, &FrmStart::cmdScores_KeyDown);
 
   setTabOrder(cmdBegin_, cmdScores_);
   setTabOrder(cmdScores_, optVSlow_);
