@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-namespace zimo {
+#include <string>
+
+namespace zimo::test {
 namespace {
 
 TEST(BoardIndex, ColumnAndRowFollowFromTheIndex) {
@@ -31,6 +33,28 @@ TEST(BoardText, RoundTripsBothHalves) {
   EXPECT_EQ(b[42].code, kOrange);
   EXPECT_EQ(b[168].code, kBlue);
   EXPECT_EQ(Board::FromText(b.ToText()).ToText(), b.ToText());
+}
+
+TEST(BoardText, AGapLineStandsForTheEmptyRowsThatMakeTwentyOne) {
+  struct Case {
+    const char* text;
+    int cell;  // the one cell that holds code 1, or -1 for none
+  };
+  const Case cases[] = {
+      {"1\n~\n", 20},                 // rows written at the top
+      {"~\n1\n", 0},                  // at the bottom, as without the gap
+      {". 1\n~\n.\n.\n", 41},         // in the middle: two rows below the gap
+      {"~\n", -1},                     // nothing but the gap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Board b = Board::FromText(c.text);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(b[i].code, i == c.cell ? 1 : 0) << i;
+  }
+  // A full board leaves the gap nothing to fill.
+  std::string full;
+  for (int row = 0; row < kRows; ++row) full += row % 2 ? "1\n" : "2\n";
+  EXPECT_EQ(Board::FromText("~\n" + full).ToText(), Board::FromText(full).ToText());
 }
 
 TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsTheTenVariables) {
@@ -69,4 +93,4 @@ TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsTheTenVariables) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

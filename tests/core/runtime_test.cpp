@@ -4,6 +4,7 @@
 
 #include <limits>
 
+namespace zimo::test {
 namespace {
 
 struct Rounding {
@@ -69,3 +70,4 @@ TEST(Runtime, UpperCaseAndTrimTouchOnlyLettersAndSpaces) {
 }
 
 }  // namespace
+}  // namespace zimo::test

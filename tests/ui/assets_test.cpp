@@ -22,7 +22,7 @@
 
 #include "app/app.h"
 #include "app/pictures.h"
-#include "fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/splash_window.h"

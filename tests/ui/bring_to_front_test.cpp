@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "app/app.h"
-#include "fake_services.h"
-#include "game_fixture.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/splash_window.h"

@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 
 using namespace zimo;

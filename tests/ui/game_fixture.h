@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "game/game_window.h"
 
 // Ends a running game the way play does: column 0 stands full to the top with no run of

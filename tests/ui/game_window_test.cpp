@@ -1,6 +1,6 @@
 #include <QMenuBar>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 
 using namespace zimo;

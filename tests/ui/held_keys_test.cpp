@@ -2,7 +2,7 @@
 // with time stamps of the test's choosing; with and without the window system's record of
 // the keys that really went down and up.
 #include "app/key_filter.h"
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
 

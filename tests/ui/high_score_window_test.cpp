@@ -9,13 +9,13 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "fake_services.h"
-#include "game_fixture.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
-#include "window_support.h"
+#include "tests/ui/window_support.h"
 
 namespace {
 

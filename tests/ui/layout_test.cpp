@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 
 using namespace zimo;
 

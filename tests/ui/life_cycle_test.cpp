@@ -1,6 +1,6 @@
 #include <QCloseEvent>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 #include "screens/start_window.h"
 

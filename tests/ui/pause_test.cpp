@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "screens/start_window.h"
 
 using namespace zimo;
