@@ -8,22 +8,26 @@
 namespace zimo::test {
 namespace {
 
-TEST(BoardIndex, ColumnAndRowFollowFromTheIndex) {
-  EXPECT_EQ(ColumnOf(20), 0);
-  EXPECT_EQ(RowOf(20), 20);
-  EXPECT_EQ(ColumnOf(21), 1);
-  EXPECT_EQ(RowOf(21), 0);
-  EXPECT_EQ(ColumnOf(188), 8);
-  EXPECT_EQ(RowOf(188), 20);
-  EXPECT_EQ(TopCell(4), kEntryCell);
-  EXPECT_EQ(TopCell(8), 188);
-}
-
-TEST(BoardIndex, CellsTwentyAndTwentyOneLieInDifferentColumns) {
-  EXPECT_FALSE(SameColumn(20, 21));
-  EXPECT_TRUE(SameColumn(0, 20));
-  EXPECT_TRUE(SameColumn(168, 188));
-  EXPECT_FALSE(SameColumn(167, 168));
+TEST(BoardIndex, ColumnRowAndColumnTopFollowFromTheIndex) {
+  struct Case {
+    int index;
+    int16_t column, row;
+  };
+  const Case cases[] = {{0, 0, 0}, {20, 0, 20}, {21, 1, 0}, {kEntryCell, 4, 20}, {188, 8, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(ColumnOf(c.index), c.column);
+    EXPECT_EQ(RowOf(c.index), c.row);
+    if (c.row == kRows - 1) {
+      EXPECT_EQ(TopCell(c.column), c.index);
+    }
+  }
+  // Neighbouring indexes across a column's end are no neighbours on the board.
+  const struct {
+    int a, b;
+    bool same;
+  } pairs[] = {{20, 21, false}, {0, 20, true}, {168, 188, true}, {167, 168, false}};
+  for (const auto& p : pairs) EXPECT_EQ(SameColumn(p.a, p.b), p.same) << p.a << "," << p.b;
 }
 
 TEST(BoardText, RoundTripsBothHalves) {

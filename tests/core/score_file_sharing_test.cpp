@@ -18,7 +18,6 @@
 namespace zimo::test {
 namespace {
 
-
 constexpr gid_t kGames = 4243;  // a group both players belong to
 
 struct Player {

@@ -13,7 +13,6 @@
 namespace zimo::test {
 namespace {
 
-
 using ScoreFile = ScoreFolder;
 
 const char* const kFull =

@@ -9,7 +9,6 @@
 namespace zimo::test {
 namespace {
 
-
 ScoreTable::EnvironFn Environment(std::map<std::string, std::string> vars) {
   return [vars](std::string_view name) {
     auto it = vars.find(std::string(name));

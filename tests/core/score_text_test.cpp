@@ -9,7 +9,6 @@
 namespace zimo::test {
 namespace {
 
-
 const char* const kFull =
     "A=150;B=140;C=130;D=120;E=110;F=100;G=90;H=80;I=70;J=60;K=50;L=40;M=30;N=20;O=10";
 

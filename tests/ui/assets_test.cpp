@@ -28,6 +28,7 @@
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
 
+namespace zimo::test {
 namespace {
 
 // The drawn pictures, read from the source folder: the program embeds only what the build
@@ -429,3 +430,4 @@ TEST(LabelLooks, BordersBackgroundsAndTextColoursAreTheirOwn) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -14,6 +14,7 @@
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
 
+namespace zimo::test {
 namespace {
 
 void Minimise(QWidget& w) {
@@ -100,3 +101,4 @@ TEST(BringToFront, EveryCallerRestoresAMinimisedWindow) {
 }
 
 }  // namespace
+}  // namespace zimo::test

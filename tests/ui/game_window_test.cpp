@@ -3,8 +3,7 @@
 #include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 TEST_F(GameWindowTest, CellsStandWhereTheirColumnAndRowPutThem) {
@@ -192,3 +191,4 @@ TEST_F(GameWindowTest, MenuKeysRunTheirCommands) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -6,6 +6,7 @@
 #include "screens/splash_window.h"
 #include "screens/start_window.h"
 
+namespace zimo::test {
 namespace {
 
 // How the window system reports a key held down after its first press.
@@ -373,3 +374,4 @@ TEST(HeldKeyLost, WithTheRecordTheNextRealPressActsAtOnce) {
 }
 
 }  // namespace
+}  // namespace zimo::test

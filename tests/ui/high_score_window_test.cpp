@@ -17,6 +17,7 @@
 #include "screens/start_window.h"
 #include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 void Show(FrmHighScores& scores) {
@@ -282,3 +283,4 @@ TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {
 }
 
 }  // namespace
+}  // namespace zimo::test

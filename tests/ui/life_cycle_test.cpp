@@ -4,8 +4,7 @@
 #include "scores/high_score_window.h"
 #include "screens/start_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 class LifeCycleTest : public GameWindowTest {
@@ -247,3 +246,4 @@ TEST_F(GameOverTest, AScoreThatEntersShowsTheTableAfterTheFinalScore) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -16,6 +16,7 @@
 #include "screens/start_window.h"
 #include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 enum class Outcome { Nothing, Play, Rules, About, Exit, Other };
@@ -200,3 +201,4 @@ TEST_F(TitleWindow, CloseRequestFromTheWindowSystemEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -15,6 +15,7 @@
 #include "screens/start_window.h"
 #include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 // Start-up, then Play on the title window.
@@ -204,3 +205,4 @@ TEST_F(SpeedWindow, CloseRequestFromTheWindowSystemEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace zimo::test
