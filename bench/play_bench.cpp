@@ -9,6 +9,7 @@
 #include "app/runtime.h"
 #include "game/board.h"
 #include "game/play.h"
+#include "tests/support/fake_play_host.h"
 
 // Every heap allocation of the process is counted, so that a tick can show it makes none.
 static std::atomic<long> g_allocations{0};
@@ -24,29 +25,13 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
-namespace zimo {
+namespace zimo::test {
 namespace {
 
 void ReportAllocations(benchmark::State& bs, long before) {
   bs.counters["allocs/iter"] = benchmark::Counter(
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(bs.iterations()));
 }
-
-class BenchHost : public PlayHost {
- public:
-  explicit BenchHost(PlayState& s) : s_(s) {}
-  double NextRandom() override { return random.Next(); }
-  bool CascadeTimerEnabled() const override { return cascadeOn; }
-  void SetCascadeTimerEnabled(bool on) override { cascadeOn = on; }
-  void GameOver() override { s_.GameEnd = true; }
-  void ShowScore(int32_t) override {}
-
-  zimo::RandomSequence random;
-  bool cascadeOn = false;
-
- private:
-  PlayState& s_;
-};
 
 int Bubbles(const Board& b) {
   int n = 0;
@@ -56,7 +41,7 @@ int Bubbles(const Board& b) {
 
 // A player who steers, rotates and drops at random, as fast as a person might.
 void RandomKeys(zimo::RandomSequence& keys, PlayState& s) {
-  const double k = keys.NextRandom();
+  const double k = keys.Next();
   if (k < 0.03) s.TargetColumn = static_cast<int16_t>(s.TargetColumn > 0 ? s.TargetColumn - 1 : 0);
   else if (k < 0.06) s.TargetColumn = static_cast<int16_t>(s.TargetColumn < 8 ? s.TargetColumn + 1 : 8);
   else if (k < 0.07) s.RotateRequested = true;
@@ -66,7 +51,7 @@ void RandomKeys(zimo::RandomSequence& keys, PlayState& s) {
 // A game at Medium played until some 60 bubbles stand on the board: a typical board mid-game.
 struct MidGame {
   MidGame() {
-    keys.SeedRandom(1);
+    keys.Seed(1);
     host.random.Seed(2);
     ResetBoardAndPlay(board, state);
     state.Difficulty = 15;
@@ -86,7 +71,7 @@ struct MidGame {
 
   Board board;
   PlayState state;
-  BenchHost host{state};
+  FakeHost host{state};
   Play play{board, state, host};
   zimo::RandomSequence keys;
   Board startBoard;
@@ -146,10 +131,10 @@ BENCHMARK(BM_TickSteadyPlayMedium);
 // A busy board: every cell a colour, runs in both directions, and marks from the pass before.
 Board BusyBoard() {
   zimo::RandomSequence r;
-  r.SeedRandom(3);
+  r.Seed(3);
   Board b;
   for (int i = 0; i < kCells; ++i) {
-    const auto c = static_cast<uint8_t>(1 + r.NextRandom() * 6);
+    const auto c = static_cast<uint8_t>(1 + r.Next() * 6);
     b[i] = Cell{c, c};
   }
   for (int i = 0; i < kCells; i += 7) b[i] = Cell{kMarked, kMarked};
@@ -161,7 +146,7 @@ void BM_MatchPassBusyBoard(benchmark::State& bs) {
   Board board;
   PlayState state;
   state.Difficulty = 15;
-  BenchHost host{state};
+  FakeHost host{state};
   Play play{board, state, host};
   const long allocations = g_allocations.load();
   for (auto _ : bs) {
@@ -186,6 +171,6 @@ void BM_BoardCopy(benchmark::State& bs) {
 BENCHMARK(BM_BoardCopy);
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "game/board.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
@@ -41,9 +43,14 @@ std::string Board::ToText() const {
 
 Board Board::FromText(const std::string& text) {
   std::vector<std::vector<Cell>> rows;
+  size_t gapAt = SIZE_MAX;  // where a "~" line stands among the rows read
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
+    if (line.find('~') != std::string::npos) {
+      gapAt = rows.size();
+      continue;
+    }
     std::vector<Cell> row;
     for (size_t i = 0; i < line.size(); ++i) {
       char ch = line[i];
@@ -59,6 +66,8 @@ Board Board::FromText(const std::string& text) {
     }
     if (!row.empty()) rows.push_back(row);
   }
+  if (gapAt != SIZE_MAX && rows.size() < static_cast<size_t>(kRows))
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(gapAt), kRows - rows.size(), std::vector<Cell>{});
   Board board;
   int row = 0;
   for (auto it = rows.rbegin(); it != rows.rend() && row < kRows; ++it, ++row)

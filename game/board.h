@@ -48,7 +48,9 @@ class Board {
   // Rows from the top as text, for tests and debugging: '.' empty, '1'-'7' codes;
   // a cell whose halves differ is written as picture/code in brackets, e.g. [7/3].
   std::string ToText() const;
-  // Reads the same form; rows given are the bottom rows, missing upper rows are empty.
+  // Reads the same form; rows given are the bottom rows, missing upper rows and missing cells
+  // at the right are empty. A line "~" stands for as many empty rows as make 21, so that rows
+  // near the top can be written without the empty middle.
   static Board FromText(const std::string& text);
 
  private:

@@ -3,25 +3,31 @@
 
 #include <gtest/gtest.h>
 
-namespace zimo {
+#include <string>
+
+namespace zimo::test {
 namespace {
 
-TEST(BoardIndex, ColumnAndRowFollowFromTheIndex) {
-  EXPECT_EQ(ColumnOf(20), 0);
-  EXPECT_EQ(RowOf(20), 20);
-  EXPECT_EQ(ColumnOf(21), 1);
-  EXPECT_EQ(RowOf(21), 0);
-  EXPECT_EQ(ColumnOf(188), 8);
-  EXPECT_EQ(RowOf(188), 20);
-  EXPECT_EQ(TopCell(4), kEntryCell);
-  EXPECT_EQ(TopCell(8), 188);
-}
-
-TEST(BoardIndex, CellsTwentyAndTwentyOneLieInDifferentColumns) {
-  EXPECT_FALSE(SameColumn(20, 21));
-  EXPECT_TRUE(SameColumn(0, 20));
-  EXPECT_TRUE(SameColumn(168, 188));
-  EXPECT_FALSE(SameColumn(167, 168));
+TEST(BoardIndex, ColumnRowAndColumnTopFollowFromTheIndex) {
+  struct Case {
+    int index;
+    int16_t column, row;
+  };
+  const Case cases[] = {{0, 0, 0}, {20, 0, 20}, {21, 1, 0}, {kEntryCell, 4, 20}, {188, 8, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(ColumnOf(c.index), c.column);
+    EXPECT_EQ(RowOf(c.index), c.row);
+    if (c.row == kRows - 1) {
+      EXPECT_EQ(TopCell(c.column), c.index);
+    }
+  }
+  // Neighbouring indexes across a column's end are no neighbours on the board.
+  const struct {
+    int a, b;
+    bool same;
+  } pairs[] = {{20, 21, false}, {0, 20, true}, {168, 188, true}, {167, 168, false}};
+  for (const auto& p : pairs) EXPECT_EQ(SameColumn(p.a, p.b), p.same) << p.a << "," << p.b;
 }
 
 TEST(BoardText, RoundTripsBothHalves) {
@@ -31,6 +37,28 @@ TEST(BoardText, RoundTripsBothHalves) {
   EXPECT_EQ(b[42].code, kOrange);
   EXPECT_EQ(b[168].code, kBlue);
   EXPECT_EQ(Board::FromText(b.ToText()).ToText(), b.ToText());
+}
+
+TEST(BoardText, AGapLineStandsForTheEmptyRowsThatMakeTwentyOne) {
+  struct Case {
+    const char* text;
+    int cell;  // the one cell that holds code 1, or -1 for none
+  };
+  const Case cases[] = {
+      {"1\n~\n", 20},                 // rows written at the top
+      {"~\n1\n", 0},                  // at the bottom, as without the gap
+      {". 1\n~\n.\n.\n", 41},         // in the middle: two rows below the gap
+      {"~\n", -1},                     // nothing but the gap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Board b = Board::FromText(c.text);
+    for (int i = 0; i < kCells; ++i) ASSERT_EQ(b[i].code, i == c.cell ? 1 : 0) << i;
+  }
+  // A full board leaves the gap nothing to fill.
+  std::string full;
+  for (int row = 0; row < kRows; ++row) full += row % 2 ? "1\n" : "2\n";
+  EXPECT_EQ(Board::FromText("~\n" + full).ToText(), Board::FromText(full).ToText());
 }
 
 TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsThePlay) {
@@ -65,4 +93,4 @@ TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsThePlay) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

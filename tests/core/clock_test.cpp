@@ -8,7 +8,7 @@
 #include "game/game_clock.h"
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
@@ -328,4 +328,4 @@ TEST(LazyClock, PlaysTheSameGameAsTickByTick) {
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

@@ -1,13 +1,12 @@
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
-std::string FullColumn0(int rows) {
-  std::string text;
-  for (int r = 0; r < rows; ++r) text += (r % 2 ? "1" : "2") + std::string(" . . . . . . . .\n");
-  return text;
-}
+// Column 0 standing full to the top, as board rows; its colours alternate, so it holds no run.
+const std::string kFullColumn0 = "2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n";
+// The same column with its top cell empty.
+const std::string kColumn0BelowTop = "~\n" + kFullColumn0.substr(2);
 
 struct FallCase {
   const char* rule;
@@ -21,9 +20,9 @@ using FallStep = PlayFixture;
 TEST_F(FallStep, MovesEveryFloatingPartDownOneRowAndKeepsGroupBaseOnItsBubble) {
   const FallCase cases[] = {
       {"an empty board is a landing; GroupBase still sinks", "", "", 104, 103, true},
-      {"a full column does not move", FullColumn0(21), FullColumn0(21), 0, 0, true},
+      {"a full column does not move", kFullColumn0, kFullColumn0, 0, 0, true},
       {"a column whose only gap is its top cell does not move",
-       "~\n" + FullColumn0(20), "~\n" + FullColumn0(20), 0, 0, true},
+       kColumn0BelowTop, kColumn0BelowTop, 0, 0, true},
       {"a gap with nothing above it moves nothing",
        ". . . . . . . . .\n"
        "1 . . . . . . . .\n",
@@ -97,11 +96,11 @@ TEST_F(FallStep, MovesEveryFloatingPartDownOneRowAndKeepsGroupBaseOnItsBubble) {
   };
   for (const FallCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    b = Tall(c.before);
+    b = Board::FromText(c.before);
     s.GroupBase = c.groupBaseBefore;
     s.Landed = !c.landed;
     play.DropBubbles();
-    EXPECT_EQ(b.ToText(), Tall(c.after).ToText());
+    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
     EXPECT_EQ(s.GroupBase, c.groupBaseAfter);
     EXPECT_EQ(s.Landed, c.landed);
   }
@@ -140,4 +139,4 @@ TEST_F(FallStep, AGapBetweenTwoFallingBubblesKeepsItsSizeUntilTheLowerOneRests) 
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

@@ -2,7 +2,7 @@
 
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
 using MatchPass = PlayFixture;
@@ -84,10 +84,10 @@ TEST_F(MatchPass, MarksRunsOfThreeOrMoreInBothDirectionsAndScoresEachBeyondTheSe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     StartGame(15);
-    b = Tall(c.before);
+    b = Board::FromText(c.before);
     s.GroupBase = 50;
     play.CheckForCombos();
-    EXPECT_EQ(b.ToText(), Tall(c.after).ToText());
+    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
     EXPECT_EQ(s.Score, 20 * c.increments);
     EXPECT_EQ(s.GroupBase, 50);
   }
@@ -125,10 +125,10 @@ TEST_F(MatchPass, RemovesEveryMarkedCellAndClosesItsColumnAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rule);
     StartGame(15);
-    b = Tall(c.before);
+    b = Board::FromText(c.before);
     s.GroupBase = 3;
     play.CheckForCombos();
-    EXPECT_EQ(b.ToText(), Tall(c.after).ToText());
+    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
     EXPECT_EQ(s.Score, 0);
     EXPECT_EQ(s.GroupBase, 3);
   }
@@ -204,4 +204,4 @@ TEST_F(Cascade, APassOverAQuietBoardSwitchesTheTimerOff) {
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

@@ -1,6 +1,6 @@
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
 struct MoveCase {
@@ -118,13 +118,13 @@ TEST_F(MoveAndRotate, MovesOneColumnTowardTheTargetThenRotatesUpward) {
   };
   for (const MoveCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    b = Tall(c.before);
+    b = Board::FromText(c.before);
     s.GroupBase = c.groupBase;
     s.GroupSize = c.groupSize;
     s.TargetColumn = c.target;
     s.RotateRequested = c.rotate;
     play.MoveAndRotate();
-    EXPECT_EQ(b.ToText(), Tall(c.after).ToText());
+    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
     EXPECT_EQ(s.GroupBase, c.groupBaseAfter);
     EXPECT_EQ(s.TargetColumn, c.targetAfter);
   }
@@ -164,13 +164,26 @@ TEST_F(MoveAndRotate, ABlockedTargetComesBackOneColumnPerTickUntilTheWayIsFree) 
 // the second falls down the empty column 0, so GroupSize reaches 3 with cells 187, 188, 189.
 TEST_F(MoveAndRotate, AGroupStoppedBelowTheTopOfColumn8RotatesOnlyItsCellsOnTheBoard) {
   StartGame(7);
-  std::string text;
-  for (int row = kRows - 1; row >= 0; --row) {
-    text += ". . . . . . . ";
-    text += row <= 19 ? (row % 2 ? "1 " : "2 ") : ". ";
-    text += row <= 18 ? (row % 2 ? "2\n" : "1\n") : ".\n";
-  }
-  b = Board::FromText(text);
+  b = Board::FromText(". . . . . . . 1 .\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n"
+                      ". . . . . . . 1 2\n"
+                      ". . . . . . . 2 1\n");
   host.QueueColors({3, 4, 5});
   Ticks(8);  // landing: the first bubble enters cell 104
   s.TargetColumn = 8;
@@ -194,4 +207,4 @@ TEST_F(MoveAndRotate, AGroupStoppedBelowTheTopOfColumn8RotatesOnlyItsCellsOnTheB
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+namespace zimo::test {
 namespace {
 
 struct Rounding {
@@ -27,15 +28,8 @@ TEST(Runtime, WholeNumbersSaturateInsteadOfOverflowing) {
   EXPECT_EQ(zimo::RoundHalfEven<int32_t>(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(Runtime, KeyCodesAndShiftBitsAreTheToolkits) {
-  EXPECT_EQ(zimo::Key::Enter, 13);
-  EXPECT_EQ(zimo::Key::Escape, 27);
-  EXPECT_EQ(zimo::Key::Space, 32);
-  EXPECT_EQ(zimo::Key::Left, 37);
-  EXPECT_EQ(zimo::Key::Down, 40);
-  EXPECT_EQ(zimo::Key::C, 67);
-  EXPECT_EQ(zimo::Key::X, 88);
-  EXPECT_EQ(zimo::Modifier::Shift | zimo::Modifier::Ctrl | zimo::Modifier::Alt, 7);
+// The key codes and modifier bits are checked where Qt's keys are turned into them.
+TEST(Runtime, BoxAnswersAreTheToolkits) {
   EXPECT_EQ(zimo::BoxAnswer::Yes, 6);
   EXPECT_EQ(zimo::BoxAnswer::No, 7);
 }
@@ -69,3 +63,4 @@ TEST(Runtime, UpperCaseAndTrimTouchOnlyLettersAndSpaces) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -21,10 +21,9 @@
 #include "scores/score_table.h"
 #include "tests/core/score_files.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
 
-using namespace zimo::testing;
 namespace calls = score_file_calls;
 
 // One fault per write: the call numbered failAt (from 0) fails, or the disk takes only cutAt
@@ -374,4 +373,4 @@ TEST_F(ScoreFileFaults, AFullDiskKeepsTheOldTableUntilThereIsRoomAgain) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

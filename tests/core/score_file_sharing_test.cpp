@@ -15,10 +15,8 @@
 #include "scores/score_table.h"
 #include "tests/core/score_files.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
-
-using namespace zimo::testing;
 
 constexpr gid_t kGames = 4243;  // a group both players belong to
 
@@ -298,4 +296,4 @@ TEST_F(ScoreFileLocking, ALockThatCannotBeHadDoesNotStopTheEntry) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

@@ -10,10 +10,8 @@
 #include "scores/score_table.h"
 #include "tests/core/score_files.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
-
-using namespace zimo::testing;
 
 using ScoreFile = ScoreFolder;
 
@@ -217,4 +215,4 @@ TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

@@ -22,7 +22,7 @@
 
 #include "scores/score_table.h"
 
-namespace zimo::testing {
+namespace zimo::test {
 
 namespace fs = std::filesystem;
 
@@ -208,4 +208,4 @@ inline std::string InChild(const std::optional<User>& user, const std::function<
   return Child(user, body).Wait();
 }
 
-}  // namespace zimo::testing
+}  // namespace zimo::test

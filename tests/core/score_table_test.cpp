@@ -6,10 +6,8 @@
 
 #include "tests/core/score_files.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
-
-using namespace zimo::testing;
 
 ScoreTable::EnvironFn Environment(std::map<std::string, std::string> vars) {
   return [vars](std::string_view name) {
@@ -173,4 +171,4 @@ TEST(EntryRule, ANameWithTheFilesSeparatorsNeverShiftsTheOtherRows) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

@@ -6,10 +6,8 @@
 #include "scores/score_table.h"
 #include "tests/core/score_files.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
-
-using namespace zimo::testing;
 
 const char* const kFull =
     "A=150;B=140;C=130;D=120;E=110;F=100;G=90;H=80;I=70;J=60;K=50;L=40;M=30;N=20;O=10";
@@ -158,4 +156,4 @@ TEST(ScoreText, ALongValueIsCutAndTheNextValueStillFound) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

@@ -2,7 +2,7 @@
 
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
 // Random keys the way the keyboard makes them, random colours, the cascade timer every
@@ -155,4 +155,4 @@ TEST_F(MatchPass, RemovingAllMarksAtOnceEqualsRemovingThemOneByOne) {
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

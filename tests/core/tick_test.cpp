@@ -1,26 +1,13 @@
-#include <map>
+#include <string>
 
 #include "tests/core/play_fixture.h"
 
-namespace zimo::playtest {
+namespace zimo::test {
 namespace {
 
-// Board text from columns written bottom to top, e.g. {{3, ".5"}}: column 3 empty in row 0, 5 in row 1.
-Board Stacks(const std::map<int, std::string>& columns) {
-  std::string text;
-  for (int row = kRows - 1; row >= 0; --row) {
-    for (int column = 0; column < kColumns; ++column) {
-      auto it = columns.find(column);
-      char ch = it != columns.end() && row < static_cast<int>(it->second.size()) ? it->second[row] : '.';
-      text += column ? " " : "";
-      text += ch;
-    }
-    text += '\n';
-  }
-  return Board::FromText(text);
-}
-
-const std::string kFullAlternating = "121212121212121212121";
+// Column 0 standing full from the top down to row 2, as board rows; its colours alternate,
+// so it holds no run of three. Rows 1 and 0 are written after it.
+const std::string kColumn0Rows20To2 = "1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n";
 
 using FallTiming = PlayFixture;
 
@@ -88,14 +75,21 @@ TEST_F(FallTiming, MarkedCellsFreezeTheCounterSwallowDownAndStopSpawns) {
 
 TEST_F(FallTiming, AStepAlreadyDueComesWhileCellsAreMarkedAndTheCounterThenStaysZero) {
   StartGame(15);
-  b = Stacks({{0, "7"}, {2, "..1"}});
+  b = Board::FromText("~\n"
+                      ". . 1\n"
+                      ". . .\n"
+                      "7 . .\n");
   s.FallCounter = 15;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), Stacks({{0, "7"}, {2, ".1"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText("~\n"
+                                        ". . 1\n"
+                                        "7 . .\n").ToText());
   EXPECT_EQ(s.FallCounter, 0);
   Ticks(20);
   EXPECT_EQ(s.FallCounter, 0);
-  EXPECT_EQ(b.ToText(), Stacks({{0, "7"}, {2, ".1"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText("~\n"
+                                        ". . 1\n"
+                                        "7 . .\n").ToText());
 }
 
 using Spawning = PlayFixture;
@@ -114,17 +108,26 @@ TEST_F(Spawning, GroupSizeCountsOneTwoThreeAndStaysUntilTheNextLanding) {
   EXPECT_TRUE(b.ShowsNothing(kEntryCell));
 
   Ticks(5);
-  EXPECT_EQ(b.ToText(), Stacks({{6, "...................12"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . 2\n"
+                                        ". . . . . . 1\n"
+                                        "~\n").ToText());
   EXPECT_EQ(s.GroupSize, 2);
   EXPECT_EQ(s.GroupBase, 145);
 
   Ticks(7);
-  EXPECT_EQ(b.ToText(), Stacks({{6, "..................123"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . 3\n"
+                                        ". . . . . . 2\n"
+                                        ". . . . . . 1\n"
+                                        "~\n").ToText());
   EXPECT_EQ(s.GroupSize, 3);
   EXPECT_EQ(s.GroupBase, 144);
 
   Ticks(7);  // a fourth step spawns nothing
-  EXPECT_EQ(b.ToText(), Stacks({{6, ".................123."}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . .\n"
+                                        ". . . . . . 3\n"
+                                        ". . . . . . 2\n"
+                                        ". . . . . . 1\n"
+                                        "~\n").ToText());
   EXPECT_EQ(s.GroupSize, 3);
   EXPECT_EQ(host.rndCalls, 3);
 
@@ -152,7 +155,9 @@ TEST_F(Spawning, LaterBubblesEnterTheTargetColumnWhereverTheGroupIs) {
   // empty upper cell overwrites the second bubble, which is lost.
   Ticks(3);
   EXPECT_EQ(s.GroupBase, 19);
-  EXPECT_EQ(b.ToText(), Stacks({{0, "...................1"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(".\n"
+                                        "1\n"
+                                        "~\n").ToText());
 }
 
 TEST_F(Spawning, ALandingThatMarksSpawnsNothingUntilTheBoardIsAtRest) {
@@ -242,7 +247,27 @@ TEST_F(Spawning, ColourIsOnePlusTheWholePartOfSixTimesTheDraw) {
 
 TEST_F(Spawning, ASpawnIntoAnOccupiedTopCellStillDrawsAndCounts) {
   StartGame(15);
-  b = Stacks({{4, "121212121212121212123"}});
+  b = Board::FromText(". . . . 3\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n"
+                      ". . . . 2\n"
+                      ". . . . 1\n");
   host.QueueColors({5});
   s.GroupSize = 1;
   s.GroupBase = 30;
@@ -271,7 +296,27 @@ using GameOver = PlayFixture;
 
 TEST_F(GameOver, SeveralFullColumnsAtALandingCallGameOverOnce) {
   StartGame(15);
-  b = Stacks({{0, kFullAlternating}, {8, kFullAlternating}});
+  b = Board::FromText("1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n"
+                      "2 . . . . . . . 2\n"
+                      "1 . . . . . . . 1\n");
   s.FallCounter = 15;
   Ticks(1);
   EXPECT_EQ(host.gameOvers, 1);
@@ -286,18 +331,37 @@ TEST_F(GameOver, SeveralFullColumnsAtALandingCallGameOverOnce) {
 }
 
 TEST_F(GameOver, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
-  const std::map<int, std::string> boards[] = {
-      {{0, kFullAlternating}, {2, "3"}, {3, "3"}, {4, "3"}},
+  const std::string boards[] = {
+      kColumn0Rows20To2 +
+          "2 . . . .\n"
+          "1 . 3 3 3\n",
       // the marked run lies in the top row itself
-      {{0, kFullAlternating},
-       {2, "121212121212121212123"},
-       {3, "212121212121212121213"},
-       {4, "121212121212121212123"}},
+      "1 . 3 3 3\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n"
+      "2 . 2 1 2\n"
+      "1 . 1 2 1\n",
   };
-  for (const auto& board : boards) {
+  for (const std::string& board : boards) {
     StartGame(15);
     host.Reset();
-    b = Stacks(board);
+    b = Board::FromText(board);
     s.FallCounter = 15;
     Ticks(1);
     EXPECT_EQ(host.gameOvers, 0);
@@ -310,21 +374,27 @@ TEST_F(GameOver, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
 
 TEST_F(GameOver, AnEndedGameGoesOnFallingAndScoringWithoutSpawnOrGameOver) {
   StartGame(7);
-  b = Stacks({{0, kFullAlternating}, {1, "5"}, {2, "5"}, {3, ".5"}});
+  b = Board::FromText(kColumn0Rows20To2 +
+                      "2 . . 5\n"
+                      "1 5 5 .\n");
   s.GameEnd = true;
   s.FallCounter = 7;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), Stacks({{0, kFullAlternating}, {1, "5"}, {2, "5"}, {3, "5"}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(kColumn0Rows20To2 +
+                                        "2 . . .\n"
+                                        "1 5 5 5\n").ToText());
   Ticks(7);  // landing: the run is marked and scored
   EXPECT_EQ(s.Score, 40);
   play.tmrCheckForMoreCombos_Timer();
   Ticks(7);  // landing with a full column and nothing marked
   EXPECT_EQ(host.gameOvers, 0);
   EXPECT_EQ(host.rndCalls, 0);
-  EXPECT_EQ(b.ToText(), Stacks({{0, kFullAlternating}}).ToText());
+  EXPECT_EQ(b.ToText(), Board::FromText(kColumn0Rows20To2 +
+                                        "2\n"
+                                        "1\n").ToText());
   EXPECT_EQ(s.GroupSize, 1);
   EXPECT_EQ(s.GroupBase, kEntryCell);
 }
 
 }  // namespace
-}  // namespace zimo::playtest
+}  // namespace zimo::test

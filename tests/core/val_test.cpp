@@ -5,7 +5,7 @@
 
 #include "app/runtime.h"
 
-namespace zimo {
+namespace zimo::test {
 namespace {
 
 struct ValCase {
@@ -66,4 +66,4 @@ TEST(ScoreValue, IsTheNumberAtTheStartOfTheText) {
 }
 
 }  // namespace
-}  // namespace zimo
+}  // namespace zimo::test

@@ -22,12 +22,13 @@
 
 #include "app/app.h"
 #include "app/pictures.h"
-#include "fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
 
+namespace zimo::test {
 namespace {
 
 // The drawn pictures, read from the source folder: the program embeds only what the build
@@ -429,3 +430,4 @@ TEST(LabelLooks, BordersBackgroundsAndTextColoursAreTheirOwn) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "app/app.h"
-#include "fake_services.h"
-#include "game_fixture.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
 
+namespace zimo::test {
 namespace {
 
 void Minimise(QWidget& w) {
@@ -100,3 +101,4 @@ TEST(BringToFront, EveryCallerRestoresAMinimisedWindow) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -11,6 +11,8 @@
 #include "app/runtime.h"
 #include "app/services.h"
 
+namespace zimo::test {
+
 struct ShownBox {
   std::string prompt;
   int buttons;
@@ -78,3 +80,5 @@ class FakeServices : public Services {
   };
   std::vector<MouseEvent> mouseEvents;
 };
+
+}  // namespace zimo::test

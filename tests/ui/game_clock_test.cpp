@@ -5,11 +5,10 @@
 #include <deque>
 #include <functional>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
@@ -283,3 +282,4 @@ TEST(LazyWindow, PlaysTheSameScriptedGameAsTickByTick) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -7,8 +7,10 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "game/game_window.h"
+
+namespace zimo::test {
 
 // Ends a running game the way play does: column 0 stands full to the top with no run of
 // three, and a forced fall step lands on it, so the tick itself calls GameOver. Expects the
@@ -63,3 +65,5 @@ class GameWindowTest : public ::testing::Test {
   static constexpr int kPaused = Block | Pause | Continue;
   static constexpr int kOver = NewGame;
 };
+
+}  // namespace zimo::test

@@ -1,10 +1,9 @@
 #include <QMenuBar>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 TEST_F(GameWindowTest, CellsStandWhereTheirColumnAndRowPutThem) {
@@ -220,3 +219,4 @@ TEST_F(GameWindowTest, MenuKeysRunTheirCommands) {
 }
 
 }  // namespace
+}  // namespace zimo::test

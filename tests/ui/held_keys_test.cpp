@@ -2,10 +2,11 @@
 // with time stamps of the test's choosing; with and without the window system's record of
 // the keys that really went down and up.
 #include "app/key_filter.h"
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
 
+namespace zimo::test {
 namespace {
 
 // How the window system reports a key held down after its first press.
@@ -373,3 +374,4 @@ TEST(HeldKeyLost, WithTheRecordTheNextRealPressActsAtOnce) {
 }
 
 }  // namespace
+}  // namespace zimo::test

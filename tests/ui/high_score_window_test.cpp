@@ -9,14 +9,15 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "fake_services.h"
-#include "game_fixture.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
-#include "window_support.h"
+#include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 void Show(FrmHighScores& scores) {
@@ -282,3 +283,4 @@ TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {
 }
 
 }  // namespace
+}  // namespace zimo::test

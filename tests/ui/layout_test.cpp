@@ -4,10 +4,9 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 constexpr QRgb kBlackPixel = 0xff000000, kRedPixel = 0xffff0000;
@@ -186,3 +185,4 @@ TEST_F(LayoutTest, ScoreLabelIsABorderedTransparentBoxWithItsNumberCentredInWhit
 }
 
 }  // namespace
+}  // namespace zimo::test

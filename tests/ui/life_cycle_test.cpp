@@ -1,11 +1,10 @@
 #include <QCloseEvent>
 
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "scores/high_score_window.h"
 #include "screens/speed_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 class LifeCycleTest : public GameWindowTest {
@@ -247,3 +246,4 @@ TEST_F(GameOverTest, AScoreThatEntersShowsTheTableAfterTheFinalScore) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -14,6 +14,7 @@
 #include "app/runtime.h"
 #include "game/game_window.h"
 
+namespace zimo::test {
 namespace {
 
 // Rows of the rendered label that hold ink, counted as separate bands: one per text line.
@@ -162,3 +163,4 @@ TEST(MessageBox, KeepsTheButtonsCaptionsAndDefaultOfEachStyle) {
 }
 
 }  // namespace
+}  // namespace zimo::test

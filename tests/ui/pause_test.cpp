@@ -1,8 +1,7 @@
-#include "game_fixture.h"
+#include "tests/ui/game_fixture.h"
 #include "screens/speed_window.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 class PauseTest : public GameWindowTest {
@@ -251,3 +250,4 @@ TEST_F(PausedRequestsTest, KeysPressedWhilePausedActAtTheFirstTickAfterContinue)
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -6,6 +6,7 @@
 
 #include "app/session_bus.h"
 
+namespace zimo::test {
 namespace {
 
 TEST(SessionBus, AnUnannouncedBusIsNotLaunchedAndAnAnnouncedOneIsLeftAlone) {
@@ -39,3 +40,4 @@ TEST(SessionBus, AnUnannouncedBusIsNotLaunchedAndAnAnnouncedOneIsLeftAlone) {
 }
 
 }  // namespace
+}  // namespace zimo::test

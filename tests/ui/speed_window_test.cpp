@@ -7,14 +7,15 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "fake_services.h"
-#include "game_fixture.h"
+#include "tests/ui/fake_services.h"
+#include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
-#include "window_support.h"
+#include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 // Start-up, then Play on the title window.
@@ -204,3 +205,4 @@ TEST_F(SpeedWindow, CloseRequestFromTheWindowSystemEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace zimo::test

@@ -9,13 +9,14 @@
 #include <memory>
 
 #include "app/app.h"
-#include "fake_services.h"
+#include "tests/ui/fake_services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
-#include "window_support.h"
+#include "tests/ui/window_support.h"
 
+namespace zimo::test {
 namespace {
 
 enum class Outcome { Nothing, Play, Rules, About, Exit, Other };
@@ -200,3 +201,4 @@ TEST_F(TitleWindow, CloseRequestFromTheWindowSystemEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace zimo::test

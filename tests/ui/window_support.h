@@ -12,6 +12,8 @@
 
 #include "scores/score_table.h"
 
+namespace zimo::test {
+
 using ScoreRows = std::vector<std::pair<std::string, std::string>>;
 
 inline std::string ScoreFile(const std::string& appPath) { return zimo::ScoreTable::ScoreFilePath(appPath); }
@@ -46,3 +48,5 @@ class ShowSpy : public QObject {
  private:
   std::function<bool()> probe_;
 };
+
+}  // namespace zimo::test
