@@ -9,8 +9,7 @@
 #include "app/app.h"
 #include "game/board_view.h"
 
-using namespace zimo;
-
+namespace zimo::test {
 namespace {
 
 // Collects the regions the view is asked to paint.
@@ -84,3 +83,4 @@ TEST(BoardView, PaintsTheBoardAsItStandsNow) {
 }
 
 }  // namespace
+}  // namespace zimo::test

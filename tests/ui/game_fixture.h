@@ -16,10 +16,9 @@ namespace zimo::test {
 // three, and a forced fall step lands on it, so the tick itself calls GameOver. Expects the
 // board as StartGame leaves it, with no group falling; tells whether the game is over.
 inline bool EndGameByTick(FrmZimo& z) {
-  for (int row = 0; row < zimo::kRows; ++row) {
-    const uint8_t colour = row % 2 ? zimo::kGreen : zimo::kYellow;
-    z.board()[row] = zimo::Cell{colour, colour};
-  }
+  // Column 0 stacked to its top in two colours that form no run; the rest of the board stays.
+  const zimo::Board stacked = zimo::Board::FromText("4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n");
+  for (int row = 0; row < zimo::kRows; ++row) z.board()[row] = stacked[row];
   z.state().DropRequested = true;
   z.tmrGame_Timer();
   return z.GameEnd() && !z.tmrGame().isActive();
