@@ -57,6 +57,13 @@ QFont ToolkitFont(const QString& family, double points, bool bold, bool italic, 
   return font;
 }
 
+void FillBackground(QWidget& widget, const QColor& colour) {
+  QPalette palette = widget.palette();
+  palette.setColor(QPalette::Window, colour);
+  widget.setPalette(palette);
+  widget.setAutoFillBackground(true);
+}
+
 void SetLabelColours(QLabel& label, const QColor& text, const QColor& background) {
   QPalette palette = label.palette();
   palette.setColor(QPalette::WindowText, text);

@@ -30,6 +30,9 @@ QFont ToolkitFont(const QString& family, double points, bool bold, bool italic =
 // coordinates, by which every window position and pointer position is shifted.
 QPoint ToolkitOrigin();
 
+// A window or control filled with one colour behind whatever it draws.
+void FillBackground(QWidget& widget, const QColor& colour);
+
 // A label's colours: its text, and its background, opaque when given, else transparent so
 // that what lies under the label shows. Set through the palette: no style sheet, whose
 // machinery would stand behind every label of the window.

@@ -45,10 +45,7 @@ FrmHighScores::FrmHighScores(App& app) : QWidget(nullptr), app_(app) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientWidth, kClientHeight);
-  QPalette navy = palette();
-  navy.setColor(QPalette::Window, QColor(0, 0, 128));
-  setPalette(navy);
-  setAutoFillBackground(true);
+  FillBackground(*this, QColor(0, 0, 128));
   BuildControls();
 }
 

@@ -21,10 +21,7 @@ FrmStart::FrmStart(App& app) : app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- Select Speed"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setFixedSize(kClientWidth, kClientHeight);
-  QPalette red = palette();
-  red.setColor(QPalette::Window, kDarkRed);
-  setPalette(red);
-  setAutoFillBackground(true);
+  FillBackground(*this, kDarkRed);
   BuildControls();
 }
 
