@@ -47,7 +47,7 @@ begin_fast() {  # on the speed window: Fast (first time only), then Begin; focus
   [ "${1:-}" = fast ] && { xdotool mousemove $((sx + 40)) $((sy + 164)) click 1; sleep 0.2; }
   xdotool mousemove $((sx + 222)) $((sy + 102)) click 1
   game=$(wait_window "Zimo -- The Game") || return 1
-  xdotool windowfocus --sync "$game"
+  focus "$game" "game"
 }
 
 measure() {  # measure BUILD: prints "idle_pct idle_csw_per_s play_pct play_csw_per_s game_overs"
@@ -62,7 +62,7 @@ measure() {  # measure BUILD: prints "idle_pct idle_csw_per_s play_pct play_csw_
   idle_pct=$(awk -v t="$((t1 - t0))" -v w="$((w1 - w0))" -v hz="$hz" 'BEGIN {printf "%.2f", 100 * t / hz / (w / 1e9)}')
   idle_csw=$(awk -v c="$((c1 - c0))" -v w="$((w1 - w0))" 'BEGIN {printf "%.1f", c / (w / 1e9)}')
 
-  xdotool windowfocus --sync "$splash" key Return
+  press "$splash" "splash" Return
   begin_fast fast || return 1
   sleep 1
   local keys=(Left Left Up Right Right Right Up Left Left Left Left Up Right Right Right Right Right Up Left Down)
@@ -76,9 +76,9 @@ measure() {  # measure BUILD: prints "idle_pct idle_csw_per_s play_pct play_csw_
     local box
     box=$(xdotool search --onlyvisible --name '^Game Over!$' 2>/dev/null | head -n 1)
     if [ -n "$box" ]; then  # OK, New Game, Begin
-      xdotool windowfocus --sync "$box" key Return
+      press "$box" "box" Return
       sleep 0.2
-      xdotool windowfocus --sync "$(wait_window "Zimo -- The Game")" key ctrl+n
+      game=$(wait_window "Zimo -- The Game") && press "$game" "game" ctrl+n
       begin_fast
       overs=$((overs + 1))
     fi

@@ -63,10 +63,10 @@ begin() {
   fi
   xdotool mousemove $((sx + 222)) $((sy + 102)) click 1
   game=$(wait_window "Zimo -- The Game") || { echo "game window never showed"; exit 1; }
-  xdotool windowfocus --sync "$game"
+  focus "$game" "game"
 }
 
-xdotool windowfocus --sync "$splash" key Return
+press "$splash" "splash" Return
 begin fast
 
 hz=$(getconf CLK_TCK)
@@ -83,8 +83,8 @@ while [ $SECONDS -lt $end ] && kill -0 "$app" 2>/dev/null; do
   # A finished game: OK on its box, New Game, and Begin again at the same speed.
   box=$(xdotool search --onlyvisible --name '^Game Over!$' 2>/dev/null | head -n 1)
   if [ -n "$box" ]; then
-    xdotool windowfocus --sync "$box" key Return
-    game=$(wait_window "Zimo -- The Game") && xdotool windowfocus --sync "$game" key ctrl+n
+    press "$box" "box" Return
+    game=$(wait_window "Zimo -- The Game") && press "$game" "game" ctrl+n
     begin
     games=$((games + 1))
   fi

@@ -15,6 +15,13 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
+# A failed check after which the rest of the script cannot run.
+give_up() {
+  failed=$((failed + 1))
+  echo "FAILED $1"
+  finish
+}
+
 finish() {
   echo "$suite: $passed passed, $failed failed"
   [ "$failed" -eq 0 ]

@@ -8,8 +8,6 @@ probe=$(readlink -f "$2")
 suite="e2e held keys"
 source "$(dirname "$0")/checks.sh"
 
-shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
-
 source "$(dirname "$0")/xsession.sh"
 
 # Eight processes that keep every core of the machine busy, stopped by their ids.
@@ -34,11 +32,11 @@ check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  
 
 # Into a game, with the keyboard's taps.
 launch "$bin"
-splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; failed=1; finish; }
-xdotool windowfocus --sync "$splash" key Return
-speed=$(wait_window "Zimo -- Select Speed") || { echo "speed window never showed"; failed=1; finish; }
-xdotool windowfocus --sync "$speed" key Return
-game=$(wait_window "Zimo -- The Game") || { echo "game window never showed"; failed=1; finish; }
+splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
+press "$splash" "the title window" Return
+speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
+press "$speed" "the speed window" Return
+game=$(wait_window "Zimo -- The Game") || give_up "game window never showed"
 info=$(xwininfo -id "$game")
 left=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
 top=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
@@ -52,10 +50,10 @@ check "the game runs before the hold ($p of $n samples paused)" [ "$n" -gt 0 -a 
 
 # Escape held for 3 s under load pauses at once and stays paused, also after its release.
 burn
-xdotool windowfocus --sync "$game" keydown Escape
+focus "$game" "the game window" && xdo keydown Escape
 sleep 0.3
 read -r _ n _ p < <(watch 2700)
-xdotool keyup Escape
+xdo keyup Escape
 read -r _ n2 _ p2 < <(watch 1000)
 check "Escape held 3 s keeps the game paused ($p of $n samples paused)" [ "$n" -gt 0 -a "$p" -eq "$n" ]
 check "the game stays paused after the release ($p2 of $n2 samples paused)" [ "$n2" -gt 0 -a "$p2" -eq "$n2" ]
@@ -69,9 +67,9 @@ good=0
 for _ in $(seq $tries); do
   launch "$bin"
   splash=$(wait_window "Zimo -- Splash Screen") || break
-  xdotool windowfocus --sync "$splash" keydown Return
+  focus "$splash" "the title window" && xdo keydown Return
   sleep 1.5
-  xdotool keyup Return
+  xdo keyup Return
   sleep 0.5  # time for any repeat still queued to arrive
   if shown "Zimo -- Select Speed" && ! shown "Zimo -- The Game"; then good=$((good + 1)); fi
   kill "$app" 2>/dev/null

@@ -7,9 +7,6 @@ bin=$(readlink -f "$1")
 suite="e2e"
 source "$(dirname "$0")/checks.sh"
 
-shown() { [ -n "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
-hidden() { ! shown "$1"; }
-
 geometry() {  # sets X Y WIDTH HEIGHT of a window's own area, frame excluded
   local info
   info=$(xwininfo -id "$1")
@@ -40,27 +37,29 @@ source "$(dirname "$0")/xsession.sh"
 launch "$bin"
 
 # Start: the title window alone, centred.
-splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; failed=1; finish; }
+splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
 geometry "$splash"
 check "title window is 697 x 466" [ "$WIDTH" -eq 697 -a "$HEIGHT" -eq 466 ]
 check "title window is centred" [ $((X - (1024 - 697) / 2)) -ge -1 -a $((X - (1024 - 697) / 2)) -le 1 \
   -a $((Y - (768 - 466) / 2)) -ge -1 -a $((Y - (768 - 466) / 2)) -le 1 ]
-check "no other window shows at start" [ "$(xdotool search --onlyvisible --name 'Zimo --' | wc -l)" -eq 1 ]
+check "no other window shows at start" [ "$(xdo search --onlyvisible --name 'Zimo --' | wc -l)" -eq 1 ]
 check "no score file before the game window is used" [ ! -e "$work/Zimo.txt" ]
 
 # Play.
-xdotool mousemove $((X + 530)) $((Y + 344)) click 1
+xdo mousemove $((X + 530)) $((Y + 344)) click 1
 speed=$(wait_window "Zimo -- Select Speed")
 check "Play shows the speed window" [ -n "$speed" ]
+[ -n "$speed" ] || finish
 check "Play hides the title window" hidden "Zimo -- Splash Screen"
 check "the score file exists once the game window is loaded" [ -e "$work/Zimo.txt" ]
 geometry "$speed"
 check "speed window is 337 x 201" [ "$WIDTH" -eq 337 -a "$HEIGHT" -eq 201 ]
 
 # Begin, which holds the focus.
-xdotool windowfocus --sync "$speed" key Return
+press "$speed" "the speed window" Return
 game=$(wait_window "Zimo -- The Game")
 check "Begin shows the game window" [ -n "$game" ]
+[ -n "$game" ] || finish
 check "Begin hides the speed window" hidden "Zimo -- Select Speed"
 geometry "$game"
 check "game client area is 305 wide" [ "$WIDTH" -eq 305 ]
@@ -82,39 +81,41 @@ done
 check "a bubble enters at the top of column 4 (first seen in row $seen_row)" [ "$seen_row" -ge 15 ]
 
 # Escape pauses: the board goes black, "PAUSED" shows in red; Escape again resumes.
-xdotool windowfocus --sync "$game" key Escape
-sleep 0.3
-snap
-check "Escape covers the board in black" [ "$(pixel $((left + 150)) $((top + 500)))" = "0 0 0" ]
+board_black() { snap && [ "$(pixel $((left + 150)) $((top + 500)))" = "0 0 0" ]; }
 red=""
-for x in $(seq 20 4 280); do
-  for y in $(seq 140 4 215); do
-    if [ "$(pixel $((left + x)) $((top + y)))" = "255 0 0" ]; then red="$x $y"; break 2; fi
+paused_red() {  # sets "red" to a point of "PAUSED" in red
+  red=""
+  snap || return 1
+  for x in $(seq 20 4 280); do
+    for y in $(seq 140 4 215); do
+      if [ "$(pixel $((left + x)) $((top + y)))" = "255 0 0" ]; then red="$x $y"; return 0; fi
+    done
   done
-done
-check "\"PAUSED\" shows in red" [ -n "$red" ]
-xdotool key Escape
-sleep 0.3
-snap
-if [ -n "$red" ]; then
-  read -r rx ry <<<"$red"
-  check "a second Escape resumes" [ "$(pixel $((left + rx)) $((top + ry)))" != "255 0 0" ]
-fi
-check "the board shows again after resuming" [ "$(pixel $((left + 150)) $((top + 500)))" != "0 0 0" ]
+  return 1
+}
+press "$game" "the game window" Escape
+check "Escape covers the board in black" within "$patience" board_black
+check "\"PAUSED\" shows in red" within "$patience" paused_red
+press "$game" "the game window" Escape
+resumed() {
+  snap || return 1
+  local rx ry
+  read -r rx ry <<<"${red:-0 0}"
+  [ "$(pixel $((left + rx)) $((top + ry)))" != "255 0 0" ] && [ "$(pixel $((left + 150)) $((top + 500)))" != "0 0 0" ]
+}
+check "a second Escape resumes: \"PAUSED\" goes and the board shows again" within "$patience" resumed
 
 # New Game asks, Yes goes back to the speed window; Ctrl+X there ends the program.
-xdotool key ctrl+n
+press "$game" "the game window" ctrl+n
 box=$(wait_window "End Game\\?")
 check "New Game asks \"End Game?\"" [ -n "$box" ]
-xdotool windowfocus --sync "$box" key Return
+[ -n "$box" ] || finish
+press "$box" "the \"End Game?\" box" Return
 speed=$(wait_window "Zimo -- Select Speed")
 check "Yes returns to the speed window" [ -n "$speed" ]
 check "the game window hides" hidden "Zimo -- The Game"
-xdotool windowfocus --sync "$speed" key ctrl+x
-ended=no
-for _ in $(seq 50); do
-  kill -0 "$app" 2>/dev/null || { ended=yes; break; }
-  sleep 0.1
-done
-check "Ctrl+X on the speed window ends the program" [ "$ended" = yes ]
+[ -n "$speed" ] || finish
+press "$speed" "the speed window" ctrl+x
+ended() { ! kill -0 "$app" 2>/dev/null; }
+check "Ctrl+X on the speed window ends the program" within "$patience" ended
 finish

@@ -8,32 +8,7 @@ bin=$(readlink -f "$1")
 suite="windows"
 source "$(dirname "$0")/checks.sh"
 
-eventually() {  # eventually COMMAND...: true once COMMAND holds, tried for up to 3 s
-  for _ in $(seq 60); do "$@" && return 0; sleep 0.05; done
-  return 1
-}
-
-# WM_STATE as the window manager sets it: Normal, Iconic or Withdrawn.
-wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'; }
-iconic() { [ "$(wm_state "$1")" = Iconic ]; }
-# Shown: mapped and viewable, in the Normal state, and not marked hidden by the window manager.
-shown_normally() {
-  [ "$(wm_state "$1")" = Normal ] && xwininfo -id "$1" | grep -q 'Map State: IsViewable' &&
-    ! xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
-}
-# above A B: window A stands above window B in the window manager's stacking order.
-above() {
-  local a b i=0 ia=-1 ib=-1
-  a=$(printf '0x%x' "$1")
-  b=$(printf '0x%x' "$2")
-  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
-    [ "$w" = "$a" ] && ia=$i
-    [ "$w" = "$b" ] && ib=$i
-    i=$((i + 1))
-  done
-  [ "$ib" -ge 0 ] && [ "$ia" -gt "$ib" ]
-}
-hidden_window() { [ -z "$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
+eventually() { within "$patience" "$@"; }
 restored_above() { shown_normally "$1" && above "$1" "$2"; }
 
 origin() {  # sets X Y, the top-left corner of a window's own area on the screen
@@ -47,7 +22,7 @@ origin() {  # sets X Y, the top-left corner of a window's own area on the screen
 source "$(dirname "$0")/xsession.sh"
 launch "$bin"
 
-splash=$(wait_window "Zimo -- Splash Screen") || { echo "title window never showed"; failed=1; finish; }
+splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
 origin "$splash"
 
 # The Rules box shows its nine lines as nine lines: bands of ink in its left part, where
@@ -61,63 +36,64 @@ ink_lines() {
     -threshold 50% -negate -scale "1x$height!" -depth 8 gray:- |
     od -An -tu1 -v | awk '{for (i = 1; i <= NF; i++) {if ($i > 0 && !ink) n++; ink = $i > 0}} END {print n + 0}'
 }
-xdotool mousemove $((X + 67)) $((Y + 435)) click 1  # Rules
+xdo mousemove $((X + 67)) $((Y + 435)) click 1  # Rules
 rules=$(wait_window "Rules of Zimo\.\.\.")
 check "Rules on the title window shows the rules box" [ -n "$rules" ]
 if [ -n "$rules" ]; then
-  lines=$(ink_lines "$rules")
+  nine_lines() { lines=$(ink_lines "$rules") && [ "$lines" -eq 9 ]; }
+  eventually nine_lines
   check "the rules box shows nine lines of text (saw $lines)" [ "$lines" -eq 9 ]
-  xdotool windowfocus --sync "$rules" key Return
-  check "OK closes the rules box" eventually hidden_window "Rules of Zimo\.\.\."
+  press "$rules" "the rules box" Return
+  check "OK closes the rules box" eventually hidden "Rules of Zimo\.\.\."
 fi
 
-xdotool mousemove $((X + 532)) $((Y + 344)) click 1  # Play
-speed=$(wait_window "Zimo -- Select Speed") || { echo "speed window never showed"; failed=1; finish; }
+xdo mousemove $((X + 532)) $((Y + 344)) click 1  # Play
+speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
 origin "$speed"
 sx=$X
 sy=$Y
 
 # Show High Scores on the speed window, then again once the table is minimised.
-xdotool mousemove $((sx + 228)) $((sy + 154)) click 1
-table=$(wait_window "Zimo -- High Scores") || { echo "high-score window never showed"; failed=1; finish; }
+xdo mousemove $((sx + 228)) $((sy + 154)) click 1
+table=$(wait_window "Zimo -- High Scores") || give_up "high-score window never showed"
 check "Show High Scores shows the table above the speed window" eventually restored_above "$table" "$speed"
-xdotool windowminimize --sync "$table"
+xdo windowminimize "$table"
 check "the window manager minimises the table" eventually iconic "$table"
-xdotool mousemove $((sx + 228)) $((sy + 154)) click 1
+xdo mousemove $((sx + 228)) $((sy + 154)) click 1
 check "Show High Scores brings the minimised table back above the speed window" \
   eventually restored_above "$table" "$speed"
 
 # Begin, with the speed window brought up over the table: the game window comes to the
 # front, over the table that stays open.
-xdotool windowactivate --sync "$speed"
-xdotool mousemove $((sx + 228)) $((sy + 102)) click 1
-game=$(wait_window "Zimo -- The Game") || { echo "game window never showed"; failed=1; finish; }
+activate "$speed" "the speed window"
+xdo mousemove $((sx + 228)) $((sy + 102)) click 1
+game=$(wait_window "Zimo -- The Game") || give_up "game window never showed"
 check "Begin brings the game window above the open table" eventually restored_above "$game" "$table"
 
 # Continue clicked with the pointer on it, over the board: the program reads the pointer
 # and moves it 30 pixels right of and 60 below the game window's outer corner.
-xdotool windowfocus --sync "$game" key Escape
+press "$game" "the game window" Escape
 origin "$game"
 read -r left _ top _ <<<"$(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
 board_top=$((Y + HEIGHT - 650))
 screen_pixel() { import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'; }
 continue_shown() { [ "$(screen_pixel $((X + 58)) $((board_top + 278)))" = "255 0 0" ]; }
 check "Escape pauses and shows the red \"Continue\"" eventually continue_shown
-xdotool mousemove $((X + 152)) $((board_top + 294)) click 1
+xdo mousemove $((X + 152)) $((board_top + 294)) click 1
 expected_x=$((X - left + 30))
 expected_y=$((Y - top + 60))
 pointer_moved() {
-  eval "$(xdotool getmouselocation --shell)"
+  eval "$(xdo getmouselocation --shell)"
   [ "$X" -eq "$expected_x" ] && [ "$Y" -eq "$expected_y" ]
 }
 check "Continue moves the pointer off the board to the window's corner + (30, 60)" eventually pointer_moved
-eval "$(xdotool getmouselocation --shell)"
+eval "$(xdo getmouselocation --shell)"
 echo "       pointer at ($X, $Y), expected ($expected_x, $expected_y)"
 
 # The High Scores menu of the game window, with the table minimised.
-xdotool windowminimize --sync "$table"
+xdo windowminimize "$table"
 check "the window manager minimises the table again" eventually iconic "$table"
-xdotool windowfocus --sync "$game" key alt+s
+press "$game" "the game window" alt+s
 check "the High Scores menu brings the minimised table back above the game window" \
   eventually restored_above "$table" "$game"
 finish

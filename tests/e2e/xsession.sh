@@ -5,9 +5,21 @@
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  # The last started first, so that the X server outlives its clients.
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
+  # Whatever has not ended within a few seconds is killed outright: the session never hangs.
+  within 5 all_ended || kill -KILL "${pids[@]}" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
+}
+# Ended: gone, or a zombie that only waits to be collected.
+all_ended() {
+  local p
+  for p in "${pids[@]}"; do
+    [ -e "/proc/$p" ] && [ "$(awk '{print $3}' "/proc/$p/stat" 2>/dev/null)" != Z ] && return 1
+  done
+  return 0
 }
 trap cleanup EXIT
 
@@ -51,13 +63,103 @@ launch() {
   pids+=($app)
 }
 
-# A window shown with this title, waited for up to 10 s; prints its id.
-wait_window() {
-  local id=""
-  for _ in $(seq 1000); do
-    id=$(xdotool search --onlyvisible --name "^ ?$1\$" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.01
+# Every wait of a session has a bound, and ends as soon as what it waits for is there. A busy
+# machine makes the window manager and the program slow, not silent, so the bound is generous;
+# xdotool's own --sync waits have none and are never used.
+patience=${E2E_PATIENCE:-10}
+xdo() { timeout "$patience" xdotool "$@"; }
+
+# within SECONDS COMMAND...: true once COMMAND holds, tried every 20 ms for at most SECONDS.
+within() {
+  local end=$((${EPOCHREALTIME/./} + $1 * 1000000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "${EPOCHREALTIME/./}" -ge "$end" ] && return 1
+    sleep 0.02
   done
+}
+
+# A window shown with this title, waited for; prints its id.
+wait_window() {
+  local id
+  id_of() {
+    id=$(xdo search --onlyvisible --name "^ ?$1\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ]
+  }
+  within "$patience" id_of "$1" && echo "$id"
+}
+
+shown() { [ -n "$(xdo search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
+hidden() { ! shown "$1"; }
+
+map_state() { timeout "$patience" xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'; }
+viewable() { [ "$(map_state "$1")" = IsViewable ]; }
+focus_owner() { xdo getwindowfocus 2>/dev/null; }
+has_focus() { [ "$(focus_owner)" = "$1" ]; }
+# WM_STATE as the window manager sets it: Normal, Iconic or Withdrawn.
+wm_state() { timeout "$patience" xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'; }
+iconic() { [ "$(wm_state "$1")" = Iconic ]; }
+# Shown: mapped and viewable, in the Normal state, and not marked hidden by the window manager.
+shown_normally() {
+  [ "$(wm_state "$1")" = Normal ] && viewable "$1" &&
+    ! timeout "$patience" xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN
+}
+# above A B: window A stands above window B in the window manager's stacking order.
+above() {
+  local a b w i=0 ia=-1 ib=-1
+  a=$(printf '0x%x' "$1")
+  b=$(printf '0x%x' "$2")
+  for w in $(timeout "$patience" xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g'); do
+    [ "$w" = "$a" ] && ia=$i
+    [ "$w" = "$b" ] && ib=$i
+    i=$((i + 1))
+  done
+  [ "$ib" -ge 0 ] && [ "$ia" -gt "$ib" ]
+}
+
+# A wait that ran out: a failed check that names the window and what it waited for.
+stalled() {
+  failed=$((${failed:-0} + 1))
+  echo "FAILED waited $patience s for $1"
   return 1
+}
+
+# focus ID NAME: gives the window the keyboard focus, once the window manager shows it. A
+# window can be found by its name before the window manager has mapped it, and the focus
+# cannot go to a window that is not viewable; the request is made again now and then, since a
+# window that maps or activates late may take the focus back.
+focus() {
+  local id=$1 name=$2 asked=0
+  within "$patience" viewable "$id" ||
+    { stalled "$name ($id) to be viewable; its map state is $(map_state "$id")"; return 1; }
+  take() {
+    has_focus "$id" && return 0
+    if [ $((${EPOCHREALTIME/./} - asked)) -ge 500000 ]; then
+      xdo windowfocus "$id" 2>/dev/null
+      asked=${EPOCHREALTIME/./}
+    fi
+    return 1
+  }
+  within "$patience" take || { stalled "$name ($id) to take the keyboard focus; it is on $(focus_owner)"; return 1; }
+}
+
+# press ID NAME KEY...: the keys, typed into the window once it has the focus.
+press() {
+  local id=$1 name=$2
+  shift 2
+  focus "$id" "$name" && xdo key "$@"
+}
+
+# minimise ID NAME: asks the window manager to minimise the window and waits until it has.
+minimise() {
+  xdo windowminimize "$1" 2>/dev/null
+  within "$patience" iconic "$1" || { stalled "$2 ($1) to be minimised; its state is $(wm_state "$1")"; return 1; }
+}
+
+# activate ID NAME: asks the window manager to bring the window back and to the front, and
+# waits until it is shown.
+activate() {
+  xdo windowactivate "$1" 2>/dev/null
+  within "$patience" viewable "$1" || { stalled "$2 ($1) to be brought back; its state is $(wm_state "$1")"; return 1; }
 }
