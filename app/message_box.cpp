@@ -1,5 +1,6 @@
 #include "app/message_box.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -12,10 +13,22 @@
 
 namespace {
 QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+bool OnScreen(const QWidget* window) {
+  return window && window->isVisible() && !window->isMinimized() && !qobject_cast<const MsgBoxDialog*>(window);
+}
 }  // namespace
 
-MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent)
-    : QDialog(parent), buttons_(buttons), answer_(buttons == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK) {
+QWidget* BoxOwner(QWidget* asker) {
+  if (asker && OnScreen(asker->window())) return asker->window();
+  if (QWidget* active = QApplication::activeWindow(); OnScreen(active)) return active;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (OnScreen(window)) return window;
+  return nullptr;
+}
+
+MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title)
+    : QDialog(nullptr), buttons_(buttons), answer_(buttons == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK) {
   setWindowTitle(FromUtf8(title));
   setModal(true);
 
@@ -52,7 +65,23 @@ MsgBoxDialog::MsgBoxDialog(std::string_view prompt, int buttons, std::string_vie
   setFixedSize(std::max(hint.width(), WidthForTitle(windowTitle())), hint.height());
 }
 
-int MsgBoxDialog::Ask() {
+void MsgBoxDialog::Place(QWidget* owner) {
+  // Where Qt puts a box of no window as it shows it: its own area centred on the screen. An
+  // owned box would open over its owner instead, so the place is taken before the box has one.
+  winId();
+  adjustPosition(nullptr);
+  if (!owner) return;
+  const QPoint at = pos();
+  // Owned, the box is transient for its owner: the window manager keeps it above the owner,
+  // and minimises and restores the two together, so the owner, which the box blocks, is
+  // never left on screen without it.
+  setParent(owner, windowFlags());
+  winId();
+  move(at);
+}
+
+int MsgBoxDialog::Ask(QWidget* owner) {
+  Place(owner);
   exec();
   return answer_;
 }

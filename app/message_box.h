@@ -1,24 +1,34 @@
 #pragma once
 // The program's message box: modal, no icon, the text shown line for line exactly as given
-// (never wrapped), and wide enough for the window manager to show the whole title.
+// (never wrapped), wide enough for the window manager to show the whole title, centred on the
+// screen, and owned by a window of the program.
 #include <QDialog>
 #include <string_view>
 
 class QLabel;
 class QPushButton;
 
+// The window a box asked for by `asker` belongs to: the asker while it is shown and not
+// minimised; otherwise the program's active window, or else any window of the program that is
+// shown and not minimised (the title window, for the game window's Rules and About asked from
+// it); none when no window of the program is on screen.
+QWidget* BoxOwner(QWidget* asker);
+
 class MsgBoxDialog : public QDialog {
   Q_OBJECT
  public:
   // prompt: lines joined by CR LF; buttons: Buttons::OK or Buttons::YesNo (Yes the default).
-  MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title, QWidget* parent = nullptr);
+  MsgBoxDialog(std::string_view prompt, int buttons, std::string_view title);
 
   // BoxAnswer::Yes or No for a Yes/No box, BoxAnswer::OK for an OK box. Escape and the close box answer No
   // on a Yes/No box and OK on an OK box.
   int Answer() const { return answer_; }
 
-  // Shows the box and waits for the answer.
-  int Ask();
+  // Places the box, gives it to `owner`, shows it and waits for the answer.
+  int Ask(QWidget* owner);
+  // Places the box centred on the screen and gives it to `owner` (none: a box of its own), before
+  // it is shown.
+  void Place(QWidget* owner);
 
   QLabel* text() const { return text_; }
   QPushButton* yes() const { return yes_; }

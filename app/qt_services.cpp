@@ -14,9 +14,9 @@
 #include "app/controls.h"
 #include "app/message_box.h"
 
-int QtServices::MessageBox(std::string_view prompt, int buttons, std::string_view title) {
+int QtServices::MessageBox(QWidget* asker, std::string_view prompt, int buttons, std::string_view title) {
   MsgBoxDialog box(prompt, buttons, title);
-  return box.Ask();
+  return box.Ask(BoxOwner(asker));
 }
 
 void QtServices::End() {

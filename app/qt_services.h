@@ -5,7 +5,7 @@
 
 class QtServices : public Services {
  public:
-  int MessageBox(std::string_view prompt, int buttons, std::string_view title) override;
+  int MessageBox(QWidget* asker, std::string_view prompt, int buttons, std::string_view title) override;
   void End() override;
   double SecondsSinceMidnight() override;
   int64_t MonotonicNs() override;

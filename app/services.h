@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 struct PointAPI {
   int32_t x = 0;
   int32_t y = 0;
@@ -18,7 +20,9 @@ class Services {
   virtual ~Services() = default;
 
   // Modal box without an icon; lines of prompt joined by CR LF. Returns BoxAnswer::OK, Yes or No.
-  virtual int MessageBox(std::string_view prompt, int buttons, std::string_view title) = 0;
+  // `asker` is the window whose code asks: the box belongs to it, so that the window manager
+  // keeps the box above it and minimises and restores the two together.
+  virtual int MessageBox(QWidget* asker, std::string_view prompt, int buttons, std::string_view title) = 0;
   // Ends the program at once: no further handler runs. A scripted End returns, so
   // every caller returns straight after it.
   virtual void End() = 0;

@@ -402,7 +402,7 @@ void FrmZimo::cmdNew_Click() {
   if (ticking || askEndGame_) {
     askEndGame_ = false;
     const int16_t Answer = static_cast<int16_t>(app_.services().MessageBox(
-        "Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"));
+        this, "Are you sure that you want to end your current game?", zimo::Buttons::YesNo, "End Game?"));
     if (Answer == zimo::BoxAnswer::No) return;
     s_.GameEnd = true;
     app_.frmHighScores().CalculateHighScores();
@@ -431,7 +431,8 @@ void FrmZimo::mnuExit_Click() {
   }
   PauseGame();
   const int16_t Answer = static_cast<int16_t>(
-      svc.MessageBox("Are you sure that you want to quit this program?", zimo::Buttons::YesNo, "Quit Program?"));
+      svc.MessageBox(this, "Are you sure that you want to quit this program?", zimo::Buttons::YesNo,
+                     "Quit Program?"));
   if (Answer == zimo::BoxAnswer::No) return;
   s_.GameEnd = true;
   app_.frmHighScores().CalculateHighScores();
@@ -440,7 +441,8 @@ void FrmZimo::mnuExit_Click() {
 
 void FrmZimo::GameOver() {
   tmrGame_.stop();
-  app_.services().MessageBox("Your Final Score:  " + std::to_string(s_.Score), zimo::Buttons::OK, "Game Over!");
+  app_.services().MessageBox(this, "Your Final Score:  " + std::to_string(s_.Score), zimo::Buttons::OK,
+                             "Game Over!");
   lblCover_->hide();
   cmdNew_->show();
   s_.GameEnd = true;
@@ -456,13 +458,13 @@ void FrmZimo::PauseGuard() {
 void FrmZimo::mnuRules_Click() {
   const ClockSync sync(*this);
   PauseGuard();
-  app_.services().MessageBox(kRulesText, zimo::Buttons::OK, "Rules of Zimo...");
+  app_.services().MessageBox(this, kRulesText, zimo::Buttons::OK, "Rules of Zimo...");
 }
 
 void FrmZimo::mnuAbout_Click() {
   const ClockSync sync(*this);
   PauseGuard();
-  app_.services().MessageBox(kAboutText, zimo::Buttons::OK, "About Zimo...");
+  app_.services().MessageBox(this, kAboutText, zimo::Buttons::OK, "About Zimo...");
 }
 
 void FrmZimo::mnuHighScores_Click() {

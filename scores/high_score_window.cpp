@@ -108,7 +108,7 @@ void FrmHighScores::CalculateHighScores() {
   fileLock.Release();  // never held while the box waits for the player
   ZOrder(0);
   setVisible(true);
-  app_.services().MessageBox("You have a new high score!!!", zimo::Buttons::OK, "New High Score");
+  app_.services().MessageBox(this, "You have a new high score!!!", zimo::Buttons::OK, "New High Score");
 }
 
 void FrmHighScores::ZOrder(int) { BringToFront(*this); }

@@ -21,7 +21,7 @@ for _ in $(seq 8); do
   burners+=($!)
 done
 
-sessions=("run.sh $bin" "windows.sh $bin" "held_keys.sh $bin $probe")
+sessions=("run.sh $bin" "windows.sh $bin" "boxes.sh $bin" "held_keys.sh $bin $probe")
 total=0
 failures=0
 for run in $(seq "$runs"); do

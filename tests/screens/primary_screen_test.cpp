@@ -24,7 +24,7 @@ const QRect kPrimary(1280, 200, 1024, 768);  // as two_screens.json sets it
 // nothing ends the process or writes beside the test.
 class ScreenServices : public QtServices {
  public:
-  int MessageBox(std::string_view, int buttons, std::string_view) override {
+  int MessageBox(QWidget*, std::string_view, int buttons, std::string_view) override {
     return buttons == zimo::Buttons::YesNo ? zimo::BoxAnswer::No : zimo::BoxAnswer::OK;
   }
   void End() override { ++ended; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/message_box.h"
 #include "app/runtime.h"
 #include "app/services.h"
 
@@ -17,14 +18,15 @@ struct ShownBox {
   std::string prompt;
   int buttons;
   std::string title;
+  QWidget* owner;  // the window the real box would belong to
 };
 
 class FakeServices : public Services {
  public:
   FakeServices() { appPath = folder.path().toStdString(); }
 
-  int MessageBox(std::string_view prompt, int buttons, std::string_view title) override {
-    boxes.push_back({std::string(prompt), buttons, std::string(title)});
+  int MessageBox(QWidget* asker, std::string_view prompt, int buttons, std::string_view title) override {
+    boxes.push_back({std::string(prompt), buttons, std::string(title), BoxOwner(asker)});
     if (onBox) onBox(boxes.back());
     if (buttons != zimo::Buttons::YesNo) return zimo::BoxAnswer::OK;
     if (answers.empty()) return zimo::BoxAnswer::Yes;
