@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,7 +25,8 @@ namespace {
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 const Calls kReal = {RealOpen, ::mkostemp, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync,
-                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock};
+                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock,
+                     ::flistxattr};
 Calls current = kReal;
 
 }  // namespace
@@ -247,8 +249,16 @@ std::string PlayerName(std::string_view raw) {
   return name;
 }
 
-// Overwrites the file in its place, for folders that take no new file and files whose owner
-// a new file could not keep. The room for the new table is reserved before the first byte
+// True when the file carries extended attributes (an access control list among them), which a
+// new file would not carry over, or when that cannot be told.
+bool HasAttributes(int fd) {
+  const ssize_t n = Current().flistxattr(fd, nullptr, 0);
+  if (n >= 0) return n > 0;
+  return errno != ENOTSUP;
+}
+
+// Overwrites the file in its place, for folders that take no new file and files whose owner,
+// attributes or other names a new file could not keep. The room for the new table is reserved before the first byte
 // changes, and a write that fails all the same puts the old bytes back, so the file ends up
 // holding the old table or the new one.
 void WriteInPlace(const std::string& path, const struct stat& file, const std::string& text) {
@@ -299,8 +309,9 @@ int CreateTemporary(const std::string& target, bool locked, std::string& name) {
 }
 
 // Writes the table to a new file with the old file's owner, group and mode, and puts it in the
-// old file's place in one step. Refused when the folder takes no new file or the new file
-// could not be given the old one's owner: the caller then writes in place.
+// old file's place in one step. Refused when the folder takes no new file, or the new file
+// could not be given the old one's owner or would carry attributes that the old one lacks: the
+// caller then writes in place.
 Replaced ReplaceFile(const std::string& target, const struct stat& file, const std::string& text,
                      ScoreFileLock* lock, int& lockFd) {
   std::string temporary;
@@ -322,6 +333,8 @@ Replaced ReplaceFile(const std::string& target, const struct stat& file, const s
   // The owner first: changing it may clear the mode's set-id bits.
   if (Current().fchown(out.get(), file.st_uid, file.st_gid) != 0) return giveUp("giving it the owner", errno, true);
   if (Current().fchmod(out.get(), file.st_mode & 07777) != 0) return giveUp("giving it the mode", errno, true);
+  // A folder's default access control list gives every new file one.
+  if (HasAttributes(out.get())) return giveUp("giving it the attributes", EPERM, true);
   if (!WriteAll(out.get(), text)) return giveUp("writing", errno, false);
   if (Current().fsync(out.get()) != 0) return giveUp("flushing it to the disk", errno, false);
   // The lock moves with the table: whoever waits on the old file finds the new one held.
@@ -380,6 +393,8 @@ void ScoreTable::WriteScores(const std::string& path) const {
   if (target.empty() || !NamesFile(target, st)) return ReportUnwritten(path, "finding the file", ESTALE);
 
   const std::string text = FileText();
+  // A new file would lose the file's other names and its extended attributes.
+  if (st.st_nlink > 1 || HasAttributes(file.get())) return WriteInPlace(path, st, text);
   ScoreFileLock* lock = heldLock && heldLock->path_ == path ? heldLock : nullptr;
   int movedLock = -1;
   switch (ReplaceFile(target, st, text, lock, movedLock)) {

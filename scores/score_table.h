@@ -50,10 +50,11 @@ class ScoreTable {
   // nothing when it may not be written; never fails.
   void ReadScores(const std::string& path);
   // Rewrites the score file whole from the rows; never fails, but says on standard error when
-  // the table did not reach the file. The new file keeps the old one's owner, group and mode.
-  // It replaces the old one in one step where the folder allows; otherwise the file is
-  // overwritten in place, with its room reserved first and the old table put back should the
-  // write fail. Either way the file holds the old table or the new one, never a mix.
+  // the table did not reach the file. The file keeps its owner, group, mode, extended
+  // attributes (an access control list among them) and other names: it is replaced in one step
+  // where the new file can carry all of them and the folder allows; otherwise it is overwritten
+  // in place, with its room reserved first and the old table put back should the write fail.
+  // Either way the file holds the old table or the new one, never a mix.
   void WriteScores(const std::string& path) const;
   // The entry rule. The score enters when it beats the player's own row, or row 15 when the
   // player has none; it takes the place of the first row it beats, the rows from there down

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,6 +188,55 @@ TEST_F(SharedScoreFile, ALinkIsFollowedOnlyWhenItBelongsToThePlayerOrToRoot) {
       EXPECT_EQ(ReadFile(target), kept) << "the link's target is never written";
     }
   }
+}
+
+// The access list of a file of root's that lets one more player write it, in the system's own
+// form: the owner, that player, the owning group, the mask and the others.
+std::string AccessList(uid_t player) {
+  std::string list;
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the form's version
+  const struct {
+    uint16_t tag, permissions;
+    uint32_t id;
+  } entries[] = {{0x01, 6, ~0u}, {0x02, 6, player}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  for (const auto& e : entries) {
+    put(e.tag, 2);
+    put(e.permissions, 2);
+    put(e.id, 4);
+  }
+  return list;
+}
+
+std::string AttributeOf(const fs::path& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return value;
+}
+
+TEST_F(SharedScoreFile, AFileSharedThroughAnAccessListKeepsItAndTheOtherPlayerGoesOnSaving) {
+  const fs::path dir = NewFolder();
+  const fs::path file = FileIn(dir);
+  WriteFile(file, WrittenForm(TableOf("X=10")));
+  Own(file, {0, 0, 0644});
+  const std::string list = AccessList(kAnn.user.uid);
+  if (::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+  const Owned owned = OwnerOf(file);
+  const ino_t inode = Inode(file);
+
+  EXPECT_EQ(InChild(kRoot.user, [&] { return Enters(file, kRoot, 50, "X=10"); }), "");
+  EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), list);
+  EXPECT_EQ(OwnerOf(file), owned) << "the group gains no write access";
+  EXPECT_EQ(Inode(file), inode);
+
+  EXPECT_EQ(InChild(kAnn.user, [&] { return Enters(file, kAnn, 60, "ROOT=50;X=10"); }), "");
+  EXPECT_EQ(Dump(ReadBack(file)), "ANN=60;ROOT=50;X=10");
+  EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), list);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"Zimo.txt"});
 }
 
 using ScoreFileLocking = ScoreFolder;
