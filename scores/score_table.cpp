@@ -286,7 +286,8 @@ void WriteInPlace(const std::string& path, const struct stat& file, const std::s
                                           : "rewriting in place; the file may be damaged",
                            error);
   }
-  if (Current().fsync(fd.get()) != 0) ReportUnwritten(path, "flushing it to the disk", errno);
+  if (Current().fsync(fd.get()) != 0)
+    Report(path, "the new high scores are in the file but may not have reached the disk yet", errno);
 }
 
 enum class Replaced { Done, Failed, Refused };

@@ -372,5 +372,26 @@ TEST_F(ScoreFileFaults, AFullDiskKeepsTheOldTableUntilThereIsRoomAgain) {
   }
 }
 
+TEST_F(ScoreFileFaults, AFailedFlushAfterAWriteInPlaceSaysTheTableIsInTheFile) {
+  // A second name keeps the file in its place.
+  const fs::path dir = NewFolder();
+  const fs::path file = FileIn(dir);
+  WriteFile(file, WrittenForm(TableOf(kFull)));
+  fs::create_hard_link(file, dir / "other name");
+  ::testing::internal::CaptureStderr();
+  {
+    calls::Calls failingFlush = calls::Real();
+    failingFlush.fsync = [](int) { return errno = EIO, -1; };
+    calls::Current() = failingFlush;
+    TableOf(kFullWithALongName).WriteScores(file.string());
+    calls::Current() = calls::Real();
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(file), WrittenForm(TableOf(kFullWithALongName)));
+  EXPECT_EQ(ReadFile(dir / "other name"), ReadFile(file));
+  EXPECT_NE(errors.find("in the file but may not have reached the disk"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("not written"), std::string::npos) << errors;
+}
+
 }  // namespace
 }  // namespace zimo::test
