@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "app/runtime.h"
 #include "scores/score_file_calls.h"
@@ -43,6 +44,10 @@ using score_file_calls::Current;
 // The name a write under the lock gives its new table before the table takes the file's
 // place; the next write reuses it, so a write that dies half-way leaves nothing that piles up.
 constexpr const char* kTemporarySuffix = ".new";
+// As many links on one path as the system itself follows.
+constexpr int kMaxLinks = 40;
+// How often a path whose file keeps being replaced under an open is opened again.
+constexpr int kOpenAttempts = 8;
 
 ScoreFileLock* heldLock = nullptr;
 
@@ -86,36 +91,128 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the score file, following it when it is a link only under the link rule; a link that
-// turns into another between the look and the open is refused too.
-int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
-  struct stat name {};
-  const bool exists = ::lstat(path.c_str(), &name) == 0;
-  const bool link = exists && S_ISLNK(name.st_mode);
-  if (link && !TrustedLinkOwner(name.st_uid)) {
-    errno = EACCES;
-    return -1;
+// Pushes the parts of a path on a stack whose top is the first part.
+void PushParts(std::vector<std::string>& parts, std::string_view path) {
+  std::vector<std::string> ahead;
+  for (size_t begin = 0; begin < path.size();) {
+    size_t end = std::min(path.find('/', begin), path.size());
+    if (end > begin) ahead.emplace_back(path.substr(begin, end - begin));
+    begin = end + 1;
   }
-  flags |= O_CLOEXEC | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
-  int fd;
-  do fd = Current().open(path.c_str(), flags, mode);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0 || !link) return fd;
-  struct stat again {};
-  if (::lstat(path.c_str(), &again) != 0 || !SameFile(again, name)) {
-    Current().close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  return fd;
+  parts.insert(parts.end(), ahead.rbegin(), ahead.rend());
 }
 
-// True when the path, under the link rule, still names the file `file` describes.
+// The path with every link on it resolved, folder by folder, each link under the link rule.
+// The result holds no link; its last part may not exist yet. False with errno set: EACCES for
+// a link of another user, ELOOP for too many links, or what looking up a part gave. Each link
+// is opened itself before its owner and its text are read, so that both come from one link.
+bool ResolveLinks(const std::string& path, std::string& real) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string resolved;  // empty for the root folder
+  if (path[0] != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return false;
+    resolved = cwd;
+    std::free(cwd);
+    if (resolved == "/") resolved.clear();
+  }
+  std::vector<std::string> parts;
+  PushParts(parts, path);
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.back());
+    parts.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    std::string next = resolved + '/' + part;
+    Fd at(::open(next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!at.ok()) {
+      // The file itself may be missing: opening it creates it.
+      if (errno != ENOENT || !parts.empty()) return false;
+      resolved = std::move(next);
+      continue;
+    }
+    if (::fstat(at.get(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = std::move(next);
+      continue;
+    }
+    if (!TrustedLinkOwner(st.st_uid)) {
+      errno = EACCES;
+      return false;
+    }
+    if (++links > kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string target(256, '\0');
+    for (;;) {
+      const ssize_t n = ::readlinkat(at.get(), "", target.data(), target.size());
+      if (n < 0) return false;
+      if (static_cast<size_t>(n) < target.size()) {
+        target.resize(static_cast<size_t>(n));
+        break;
+      }
+      target.resize(target.size() * 2);
+    }
+    if (target.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    if (target[0] == '/') resolved.clear();
+    PushParts(parts, target);
+  }
+  real = resolved.empty() ? "/" : resolved;
+  return true;
+}
+
+// True when the path, under the link rule, names the file `file` describes.
 bool NamesFile(const std::string& path, const struct stat& file) {
+  std::string real;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode) && (!TrustedLinkOwner(st.st_uid) || ::stat(path.c_str(), &st) != 0)) return false;
-  return SameFile(st, file);
+  return ResolveLinks(path, real) && ::lstat(real.c_str(), &st) == 0 && SameFile(st, file);
+}
+
+// Opens the score file under the link rule. The path is walked again after the open and must
+// lead to the same place and the same file, so that no link slipped in on the way meanwhile;
+// a file that another copy of the game replaced in between is opened again.
+int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
+  flags |= O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  for (int attempt = 1;; ++attempt) {
+    std::string real;
+    if (!ResolveLinks(path, real)) return -1;
+    int fd;
+    do fd = Current().open(real.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat opened {}, named {};
+    std::string again;
+    if (::fstat(fd, &opened) != 0) {
+      const int error = errno;
+      Current().close(fd);
+      errno = error;
+      return -1;
+    }
+    const bool walked = ResolveLinks(path, again);
+    const int error = errno;
+    if (walked && again == real && ::lstat(real.c_str(), &named) == 0 && SameFile(named, opened)) return fd;
+    Current().close(fd);
+    if (!walked) {
+      errno = error;
+      return -1;
+    }
+    if (attempt == kOpenAttempts) {
+      errno = ESTALE;
+      return -1;
+    }
+  }
 }
 
 // Opening to append is the test of "may be written" and creates a missing file empty.
@@ -175,19 +272,6 @@ bool ReadAllAt(int fd, std::string& bytes, off_t offset) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-// The path of the file an open descriptor refers to, with every link resolved.
-std::string PathOfOpenFile(int fd, const std::string& opened) {
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  char buffer[4096];
-  ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
-  if (n > 0 && static_cast<size_t>(n) < sizeof buffer && buffer[0] == '/') return std::string(buffer, static_cast<size_t>(n));
-  char* real = ::realpath(opened.c_str(), nullptr);
-  if (!real) return {};
-  std::string path(real);
-  std::free(real);
-  return path;
 }
 
 // Values separated by commas or line ends (CR LF, CR or LF). A value in double quotes ends
@@ -389,9 +473,12 @@ void ScoreTable::WriteScores(const std::string& path) const {
   if (!file.ok()) return ReportUnwritten(path, "opening it", errno);
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReportUnwritten(path, "not a regular file", EINVAL);
 
-  // The file itself, through a link if it is one.
-  const std::string target = PathOfOpenFile(file.get(), path);
-  if (target.empty() || !NamesFile(target, st)) return ReportUnwritten(path, "finding the file", ESTALE);
+  // The file itself, through the links to it.
+  std::string target;
+  if (!ResolveLinks(path, target)) return ReportUnwritten(path, "finding the file", errno);
+  struct stat named {};
+  if (::lstat(target.c_str(), &named) != 0 || !SameFile(named, st))
+    return ReportUnwritten(path, "finding the file", ESTALE);
 
   const std::string text = FileText();
   // A new file would lose the file's other names and its extended attributes.

@@ -23,9 +23,9 @@ struct ScoreRow {
   std::string Score;  // kept as text exactly as the file gave it; compared by its leading number
 };
 
-// Zimo.txt may be a symbolic link only when the link belongs to the user running the game or
-// to root: a link that another user planted is neither read nor written through, as if the
-// file could not be written.
+// Every symbolic link on the way to Zimo.txt, its own and any folder's, must belong to the user
+// running the game or to root: a path through a link that another user planted is neither read
+// nor written through, as if the file could not be written.
 class ScoreTable {
  public:
   using EnvironFn = std::function<std::string(std::string_view)>;  // empty when unset

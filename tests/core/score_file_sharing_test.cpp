@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -186,6 +187,113 @@ TEST_F(SharedScoreFile, ALinkIsFollowedOnlyWhenItBelongsToThePlayerOrToRoot) {
       EXPECT_FALSE(fs::exists(target)) << "nothing is created through the link";
     } else {
       EXPECT_EQ(ReadFile(target), kept) << "the link's target is never written";
+    }
+  }
+}
+
+// A link at `at` to `target`, belonging to `owner`.
+void Link(const fs::path& target, const fs::path& at, uid_t owner) {
+  fs::create_symlink(target, at);
+  ASSERT_EQ(::lchown(at.c_str(), owner, kGames), 0) << at;
+}
+
+struct ChainScene {
+  fs::path path;  // the score file's path as the game has it
+  fs::path file;  // the file at the end of the links
+};
+
+// Every case's folder holds `home`, the player's own folder with the player's file `profile`;
+// `group`, a setgid folder that every member of the group may write; `game`, the player's
+// folder for the program; and `secret`, a file of root's.
+struct ChainCase {
+  const char* what;
+  Player runner;
+  bool followed;
+  std::function<ChainScene(const fs::path& base, uid_t player)> arrange;
+};
+
+TEST_F(SharedScoreFile, AChainOfLinksIsFollowedOnlyWhenEveryLinkOnTheWayBelongsToThePlayerOrToRoot) {
+  const uid_t ben = kBen.user.uid;
+  const ChainCase cases[] = {
+      {"the player's own chain of links", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "home/second", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "home/second", player);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"root's link in the player's chain", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "group/by-root", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "group/by-root", 0);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"the player's own link to a folder", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "home", base / "to-home", player);
+         fs::rename(base / "home/profile", base / "home/Zimo.txt");
+         return ChainScene{base / "to-home/Zimo.txt", base / "home/Zimo.txt"};
+       }},
+      {"another member's link behind the player's own, run by the player", kAnn, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group/Zimo.txt", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"another member's link behind root's own, run by root", kRoot, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group/Zimo.txt", base / "game/Zimo.txt", player);
+         Link(base / "secret", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/Zimo.txt", base / "secret"};
+       }},
+      {"another member's link to a folder", kAnn, false,
+       [ben](const fs::path& base, uid_t) {
+         Link(base / "home", base / "group/games", ben);
+         fs::rename(base / "home/profile", base / "home/Zimo.txt");
+         return ChainScene{base / "group/games/Zimo.txt", base / "home/Zimo.txt"};
+       }},
+      {"another member's link behind the player's link to a folder", kAnn, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group", base / "game/shared", player);
+         Link(base / "home/profile", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/shared/Zimo.txt", base / "home/profile"};
+       }},
+  };
+  const std::string kept = WrittenForm(TableOf("X=10"));
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const User& player = c.runner.user;
+    const fs::path base = NewFolder();
+    for (const char* folder : {"home", "group", "game"}) fs::create_directory(base / folder);
+    WriteFile(base / "home/profile", kept);
+    Own(base / "home/profile", {player.uid, player.gid, 0644});
+    WriteFile(base / "secret", kept);
+    Own(base / "secret", {0, 0, 0644});
+    const ChainScene scene = c.arrange(base, player.uid);
+    Own(base / "home", {player.uid, player.gid, 0755});
+    Own(base / "game", {player.uid, player.gid, 0755});
+    Own(base / "group", {0, kGames, 02775});
+    const ino_t inode = Inode(scene.file);
+    std::vector<fs::path> links;
+    for (const auto& entry : fs::recursive_directory_iterator(base))
+      if (entry.is_symlink()) links.push_back(entry.path());
+
+    const std::string report = InChild(player, [&] {
+      ::testing::internal::CaptureStderr();
+      ScoreTable seen;
+      const bool entered = EnterScore(scene.path, c.runner.login, 50, &seen);
+      const std::string errors = ::testing::internal::GetCapturedStderr();
+      if (!entered) return std::string("the score did not enter");
+      if (c.followed != errors.empty()) return "reported \"" + errors + "\"";
+      const std::string mustSee = c.followed ? "X=10" : "";
+      return Dump(seen) == mustSee ? std::string() : "read \"" + Dump(seen) + "\"";
+    });
+    EXPECT_EQ(report, "");
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link << " stays a link";
+    if (c.followed) {
+      EXPECT_EQ(Dump(ReadBack(scene.file)), zimo::UpperAscii(c.runner.login) + "=50;X=10");
+    } else {
+      EXPECT_EQ(ReadFile(scene.file), kept) << "the file at the end of the links is never written";
+      EXPECT_EQ(Inode(scene.file), inode);
     }
   }
 }
