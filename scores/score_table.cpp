@@ -27,7 +27,7 @@ int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, fla
 
 const Calls kReal = {RealOpen, ::mkostemp, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync,
                      ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock,
-                     ::flistxattr};
+                     ::fstat, ::flistxattr};
 Calls current = kReal;
 
 }  // namespace
@@ -40,6 +40,7 @@ const Calls& Real() { return kReal; }
 namespace {
 
 using score_file_calls::Current;
+using Outcome = ScoreFileRead::Outcome;
 
 // The name a write under the lock gives its new table before the table takes the file's
 // place; the next write reuses it, so a write that dies half-way leaves nothing that piles up.
@@ -78,12 +79,27 @@ void Report(const std::string& path, const char* what, int error = 0) {
   else std::fprintf(stderr, "zimo: %s: %s\n", path.c_str(), what);
 }
 
+// `error` 0 when the reason is in `step` alone.
 void ReportUnwritten(const std::string& path, const char* step, int error) {
-  std::fprintf(stderr, "zimo: the high scores were not written to %s: %s: %s\n", path.c_str(), step,
-               std::strerror(error));
+  if (error)
+    std::fprintf(stderr, "zimo: the high scores were not written to %s: %s: %s\n", path.c_str(), step,
+                 std::strerror(error));
+  else std::fprintf(stderr, "zimo: the high scores were not written to %s: %s\n", path.c_str(), step);
 }
 
 bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+
+// What opening the file to append says when the file may not be written, or is missing and
+// cannot be created: such a file is not read either. Anything else is a failure to report.
+bool MayNotBeWritten(int error) {
+  switch (error) {
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case ENXIO: case ENOENT:
+    case ENOTDIR: case ELOOP: case ENAMETOOLONG: case ENOSPC: case EDQUOT: case EINVAL: case EAGAIN:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool TrustedLinkOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
@@ -194,7 +210,7 @@ int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
     if (fd < 0) return -1;
     struct stat opened {}, named {};
     std::string again;
-    if (::fstat(fd, &opened) != 0) {
+    if (Current().fstat(fd, &opened) != 0) {
       const int error = errno;
       Current().close(fd);
       errno = error;
@@ -221,20 +237,47 @@ int OpenToAppend(const std::string& path) {
   return OpenScoreFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
 }
 
-bool ReadPrefix(const std::string& path, std::string& data) {
-  Fd fd(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
-  struct stat st;
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// The start of an open file, up to kMaxScoreFileBytes. False, with errno set, when a read
+// failed, at the start or part-way.
+bool ReadPrefix(int fd, std::string& data) {
   data.clear();
   char buffer[64 * 1024];
   while (data.size() < kMaxScoreFileBytes) {
-    size_t want = std::min(sizeof buffer, kMaxScoreFileBytes - data.size());
-    ssize_t n = ::read(fd.get(), buffer, want);
+    const size_t want = std::min(sizeof buffer, kMaxScoreFileBytes - data.size());
+    const ssize_t n = Current().pread(fd, buffer, want, static_cast<off_t>(data.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return false;
+    if (n == 0) break;
     data.append(buffer, static_cast<size_t>(n));
   }
   return true;
+}
+
+// Reads the score file as ReadScores does, saying what came of it.
+Outcome ReadScoreFile(const std::string& path, std::string& bytes) {
+  auto failed = [&](int error) {
+    Report(path, "the high scores could not be read, and the file will not be written over", error);
+    return Outcome::Failed;
+  };
+  {
+    Fd append(OpenToAppend(path));
+    struct stat st {};
+    if (!append.ok()) return MayNotBeWritten(errno) ? Outcome::NotWritable : failed(errno);
+    if (Current().fstat(append.get(), &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return Outcome::NotWritable;
+  }
+  Fd in(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok()) {
+    // Removed since it was created or found: as a missing file, nothing to read.
+    if (errno != ENOENT) return failed(errno);
+    bytes.clear();
+    return Outcome::Read;
+  }
+  if (Current().fstat(in.get(), &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return Outcome::NotWritable;
+  if (!ReadPrefix(in.get(), bytes)) return failed(errno);
+  return Outcome::Read;
 }
 
 // False with errno set when the bytes could not all be written; a write that takes nothing
@@ -349,7 +392,7 @@ void WriteInPlace(const std::string& path, const struct stat& file, const std::s
   Fd fd(OpenScoreFile(path, O_RDWR | O_NONBLOCK));
   struct stat st {};
   if (!fd.ok()) return ReportUnwritten(path, "opening it to rewrite in place", errno);
-  if (::fstat(fd.get(), &st) != 0 || !SameFile(st, file) || !S_ISREG(st.st_mode))
+  if (Current().fstat(fd.get(), &st) != 0 || !SameFile(st, file) || !S_ISREG(st.st_mode))
     return ReportUnwritten(path, "opening it to rewrite in place", ESTALE);
 
   const off_t oldSize = st.st_size;
@@ -360,7 +403,7 @@ void WriteInPlace(const std::string& path, const struct stat& file, const std::s
   if (int error = Current().posix_fallocate(fd.get(), 0, std::max(oldSize, newSize))) {
     // A failed reservation may still have grown the file; the old table itself is untouched.
     struct stat now {};
-    if (::fstat(fd.get(), &now) == 0 && now.st_size != oldSize) Current().ftruncate(fd.get(), oldSize);
+    if (Current().fstat(fd.get(), &now) == 0 && now.st_size != oldSize) Current().ftruncate(fd.get(), oldSize);
     return ReportUnwritten(path, "reserving room", error);
   }
   if (!WriteAllAt(fd.get(), text, 0) || Current().ftruncate(fd.get(), newSize) != 0) {
@@ -463,15 +506,19 @@ std::string ScoreTable::FileText() const {
 }
 
 void ScoreTable::ReadScores(const std::string& path) {
-  std::string data;
-  if (Fd(OpenToAppend(path)).ok() && ReadPrefix(path, data)) ReadText(data);
+  read_ = ScoreFileRead{};
+  read_.path = path;
+  read_.outcome = ReadScoreFile(path, read_.bytes);
+  if (read_.outcome == Outcome::Read) ReadText(read_.bytes);
 }
 
 void ScoreTable::WriteScores(const std::string& path) const {
+  if (read_.path == path && read_.outcome == Outcome::Failed)
+    return ReportUnwritten(path, "its last read failed, and the rows it holds would be lost", 0);
   Fd file(OpenToAppend(path));
   struct stat st {};
-  if (!file.ok()) return ReportUnwritten(path, "opening it", errno);
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReportUnwritten(path, "not a regular file", EINVAL);
+  if (!file.ok() || Current().fstat(file.get(), &st) != 0) return ReportUnwritten(path, "opening it", errno);
+  if (!S_ISREG(st.st_mode)) return ReportUnwritten(path, "not a regular file", EINVAL);
 
   // The file itself, through the links to it.
   std::string target;
@@ -528,7 +575,7 @@ ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move
     Fd fd(OpenToAppend(path_));
     struct stat st {};
     // Nothing that could be read or written: reading and writing find that out themselves.
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!fd.ok() || Current().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     int result;
     while ((result = Current().flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
            Clock::now() < giveUp)

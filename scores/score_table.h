@@ -23,6 +23,19 @@ struct ScoreRow {
   std::string Score;  // kept as text exactly as the file gave it; compared by its leading number
 };
 
+// What a table last read of a score file.
+struct ScoreFileRead {
+  enum class Outcome {
+    None,         // nothing read yet
+    Read,         // the bytes below, an empty file included
+    NotWritable,  // a file that may not be written is not read either
+    Failed,       // the file is there but could not be read: it is not written over
+  };
+  std::string path;
+  Outcome outcome = Outcome::None;
+  std::string bytes;  // the file's start, as much as the table reads of a file
+};
+
 // Every symbolic link on the way to Zimo.txt, its own and any folder's, must belong to the user
 // running the game or to root: a path through a link that another user planted is neither read
 // nor written through, as if the file could not be written.
@@ -47,7 +60,9 @@ class ScoreTable {
   std::string FileText() const;
 
   // Reads the score file over the rows it covers; creates it empty when missing; reads
-  // nothing when it may not be written; never fails.
+  // nothing when it may not be written; never fails. A file that is there but cannot be read
+  // (refused, or a read that fails at its start or part-way) leaves the rows as they are, is
+  // reported on standard error, and is not written over until a later read of it succeeds.
   void ReadScores(const std::string& path);
   // Rewrites the score file whole from the rows; never fails, but says on standard error when
   // the table did not reach the file. The file keeps its owner, group, mode, extended
@@ -68,6 +83,7 @@ class ScoreTable {
  private:
   std::array<ScoreRow, kScoreRows> rows_{};
   std::string username_;
+  ScoreFileRead read_;
 };
 
 // Holds the score file against other copies of the game from the read before an offer to the

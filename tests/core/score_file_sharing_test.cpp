@@ -54,12 +54,6 @@ void Own(const fs::path& path, const Owned& o) {
   ASSERT_EQ(::chmod(path.c_str(), o.mode), 0) << path;
 }
 
-ScoreTable ReadBack(const fs::path& file) {
-  ScoreTable table;
-  table.ReadScores(file.string());
-  return table;
-}
-
 // One player's refresh that offers `score`, run in the player's own process: says what went
 // otherwise than a clean entry over the rows `mustSee`.
 std::string Enters(const fs::path& file, const Player& player, int32_t score, const std::string& mustSee) {

@@ -66,6 +66,13 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// The table as a fresh copy of the game reads it from the file.
+inline ScoreTable ReadBack(const fs::path& file) {
+  ScoreTable table;
+  table.ReadScores(file.string());
+  return table;
+}
+
 inline ino_t Inode(const fs::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
