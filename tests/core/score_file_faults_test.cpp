@@ -468,7 +468,8 @@ TEST_F(ScoreFileReads, AFileThatCouldNotBeReadIsNeverWrittenOverAndTheFailureIsR
     player.reset();
     EXPECT_NE(writeErrors.find("not written"), std::string::npos) << writeErrors;
     EXPECT_EQ(ReadFile(file), stored);
-    EXPECT_EQ(Dump(table), "BOB=5") << "the entry stays in the rows shown";
+    EXPECT_TRUE(table.HoldsEntry()) << "the entry stays in the rows shown";
+    EXPECT_EQ(Dump(table), "BOB=5");
 
     // A read that succeeds lifts the ban.
     ::chmod(file.c_str(), 0644);

@@ -58,7 +58,7 @@ TEST_F(ScoreFile, ReadsNoMoreOfAHugeFileThanItsFirstMegabytes) {
 
 TEST_F(ScoreFile, WritesTheTablesText) {
   fs::path file = FileIn(NewFolder());
-  const ScoreTable table = TableOf("BOB=120;=;ANN, LEE=-7");
+  ScoreTable table = TableOf("BOB=120;=;ANN, LEE=-7");
   table.WriteScores(file.string());
   EXPECT_EQ(ReadFile(file), table.FileText());
 }
