@@ -52,6 +52,10 @@ constexpr int kMaxLinks = 40;
 // How often a path whose file keeps being replaced under an open is opened again.
 constexpr int kOpenAttempts = 8;
 constexpr auto kLockPoll = std::chrono::microseconds(500);
+// Where the system makes its whole-file lock out of a range lock (NFS), the ScoreFileLock is a
+// range lock too: it keeps every other copy's commit lock out, and its holder would wait for
+// itself. The holder waits this long for its commit lock, then goes on.
+constexpr int kHolderCommitPatienceMs = 100;
 
 // The lock that WriteScores uses: the one in place in this process, held or not.
 ScoreFileLock* activeLock = nullptr;
@@ -321,13 +325,15 @@ Check StillAsRead(const std::string& path, const struct stat& file, const ScoreF
   return bytes == read->bytes && whole == read->whole ? Check::Same : Check::Changed;
 }
 
-// A short lock on the file around the last check and the replace, apart from the ScoreFileLock
-// (the system keeps the two kinds apart): copies of the game that gave up waiting for a slow
-// holder of that lock still replace the file one at a time, each after checking what the one
-// before it left. Held for no more than a check and a rename, so it is rarely waited for.
+// A short lock on the file's range around the last check and the replace, apart from the
+// ScoreFileLock (a local file system keeps the two kinds apart): copies of the game that gave up
+// waiting for a slow holder of that lock still replace the file one at a time, each after
+// checking what the one before it left. Held for no more than a check and a rename, so it is
+// rarely waited for.
 class CommitLock {
  public:
-  CommitLock(int fd, const std::string& path, int patienceMs) : fd_(fd) {
+  CommitLock(int fd, const std::string& path, int patienceMs, bool holder) : fd_(fd) {
+    if (holder) patienceMs = std::min(patienceMs, kHolderCommitPatienceMs);
     const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs);
     struct flock range {};
     range.l_type = F_WRLCK;
@@ -337,7 +343,8 @@ class CommitLock {
            (errno == EAGAIN || errno == EACCES || errno == EINTR) && Clock::now() < giveUp)
       std::this_thread::sleep_for(kLockPoll);
     locked_ = result == 0;
-    if (!locked_) Report(path, "cannot lock the high scores to replace them; going on without the lock", errno);
+    if (!locked_ && !holder)
+      Report(path, "cannot lock the high scores to replace them; going on without the lock", errno);
   }
   ~CommitLock() { Release(); }
   CommitLock(const CommitLock&) = delete;
@@ -468,7 +475,7 @@ enum class Written { Done, Failed, Changed };
 // before the first byte changes, and a write that fails all the same puts the old bytes back,
 // so the file ends up holding the old table or the new one.
 Written WriteInPlace(const std::string& path, const struct stat& file, const std::string& text,
-                     const ScoreFileRead* read, int patienceMs) {
+                     const ScoreFileRead* read, const ScoreFileLock& lock, int patienceMs) {
   auto unwritten = [&](const char* step, int error) {
     ReportUnwritten(path, step, error);
     return Written::Failed;
@@ -480,7 +487,7 @@ Written WriteInPlace(const std::string& path, const struct stat& file, const std
     return unwritten("opening it to rewrite in place", ESTALE);
   if (!SameFile(st, file)) return Written::Changed;
 
-  CommitLock commit(fd.get(), path, patienceMs);
+  CommitLock commit(fd.get(), path, patienceMs, lock.IsOn(file));
   int error = 0;
   switch (StillAsRead(path, file, read, fd.get(), error)) {
     case Check::Same: break;
@@ -575,7 +582,7 @@ Replaced ReplaceFile(const std::string& path, const std::string& target, int fil
   if (!WriteAll(out.get(), text)) return giveUp("writing", errno, false);
   if (Current().fsync(out.get()) != 0) return giveUp("flushing it to the disk", errno, false);
 
-  CommitLock commit(fileFd, path, patienceMs);
+  CommitLock commit(fileFd, path, patienceMs, holder);
   int error = 0;
   switch (StillAsRead(path, file, read, -1, error)) {
     case Check::Same: break;
@@ -677,7 +684,7 @@ bool ScoreTable::WriteOnce(const std::string& path, ScoreFileLock& lock) const {
   const std::string text = FileText();
   // A new file would lose the file's other names and its extended attributes.
   if (st.st_nlink > 1 || HasAttributes(file.get()))
-    return WriteInPlace(path, st, text, read, lock.patienceMs_) != Written::Changed;
+    return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
   int movedLock = -1;
   switch (ReplaceFile(path, target, file.get(), st, text, lock, read, lock.patienceMs_, movedLock)) {
     case Replaced::Done:
@@ -693,7 +700,7 @@ bool ScoreTable::WriteOnce(const std::string& path, ScoreFileLock& lock) const {
     case Replaced::Refused:
       break;
   }
-  return WriteInPlace(path, st, text, read, lock.patienceMs_) != Written::Changed;
+  return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
 }
 
 bool ScoreTable::OfferScore(int32_t NewScore) {
