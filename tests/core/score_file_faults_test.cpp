@@ -405,7 +405,7 @@ const calls::Calls kFailingReads = [] {
 
 // The lowest descriptor that is free: limiting the process to it leaves no descriptor.
 int LowestFreeDescriptor() {
-  const int fd = ::dup(0);
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   ::close(fd);
   return fd;
 }
@@ -444,7 +444,9 @@ TEST_F(ScoreFileReads, AFileThatCouldNotBeReadIsNeverWrittenOverAndTheFailureIsR
       struct rlimit saved {};
       ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
       struct rlimit none = saved;
-      none.rlim_cur = static_cast<rlim_t>(LowestFreeDescriptor());
+      const int lowest = LowestFreeDescriptor();
+      ASSERT_GE(lowest, 0);
+      none.rlim_cur = static_cast<rlim_t>(lowest);
       ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
       table.ReadScores(file.string());
       ::setrlimit(RLIMIT_NOFILE, &saved);
