@@ -91,21 +91,23 @@ void FrmHighScores::ReadScores() {
   table_.ReadScores(ScoreFilePath());
   ShowRows();
 }
-void FrmHighScores::WriteScores() { table_.WriteScores(ScoreFilePath()); }
+void FrmHighScores::WriteScores() {
+  table_.WriteScores(ScoreFilePath());
+  ShowRows();
+}
 
 void FrmHighScores::CalculateHighScores() {
   int32_t NewScore = 0;
   FrmZimo& zimo = app_.frmZimo();
   if (zimo.GameEnd()) NewScore = zimo.Score();
   GetUsername();
-  // Another copy of the game may be entering a score at the same moment: the file stays
-  // locked from this read to the end of the write, so that neither entry is lost.
-  zimo::ScoreFileLock fileLock(ScoreFilePath());
+  // Read without waiting for another copy of the game: only a write takes the lock.
   ReadScores();
   if (!table_.OfferScore(NewScore)) return;
-  ShowRows();
+  // Another copy of the game may have entered better scores since the read; the write then
+  // reads them and offers this score again, and the rows show what went to the file.
   WriteScores();
-  fileLock.Release();  // never held while the box waits for the player
+  if (!table_.HoldsEntry()) return;
   ZOrder(0);
   setVisible(true);
   app_.services().MessageBox(this, "You have a new high score!!!", zimo::Buttons::OK, "New High Score");

@@ -1,8 +1,10 @@
 #pragma once
-// The system calls through which the score file is locked and written. The game always uses
-// the real ones; tests replace some of them to make one call fail or to cut a write short, and
-// put the real ones back afterwards.
+// The system calls through which the score file is read, locked and written. The game always
+// uses the real ones; tests replace some of them to make one call fail or to cut a write short,
+// and put the real ones back afterwards.
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/xattr.h>
 
 namespace zimo::score_file_calls {
 
@@ -21,6 +23,9 @@ struct Calls {
   int (*ftruncate)(int fd, off_t size);
   int (*posix_fallocate)(int fd, off_t offset, off_t size);  // an error number, 0 on success
   int (*flock)(int fd, int operation);
+  // Later additions start as the real calls, so that a replacement set need not name them.
+  int (*fstat)(int fd, struct stat* status) = ::fstat;
+  ssize_t (*flistxattr)(int fd, char* names, size_t size) = ::flistxattr;
 };
 
 // The calls in use.

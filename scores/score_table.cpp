@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/runtime.h"
 #include "scores/score_file_calls.h"
@@ -24,7 +27,8 @@ namespace {
 int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 
 const Calls kReal = {RealOpen, ::mkostemp, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync,
-                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock};
+                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock,
+                     ::fstat, ::flistxattr};
 Calls current = kReal;
 
 }  // namespace
@@ -37,12 +41,24 @@ const Calls& Real() { return kReal; }
 namespace {
 
 using score_file_calls::Current;
+using Outcome = ScoreFileRead::Outcome;
+using Clock = std::chrono::steady_clock;
 
-// The name a write under the lock gives its new table before the table takes the file's
-// place; the next write reuses it, so a write that dies half-way leaves nothing that piles up.
+// The name the lock's holder gives its new table before the table takes the file's place; the
+// next holder reuses it, so a write that dies half-way leaves nothing that piles up.
 constexpr const char* kTemporarySuffix = ".new";
+// As many links on one path as the system itself follows.
+constexpr int kMaxLinks = 40;
+// How often a path whose file keeps being replaced under an open is opened again.
+constexpr int kOpenAttempts = 8;
+constexpr auto kLockPoll = std::chrono::microseconds(500);
+// Where the system makes its whole-file lock out of a range lock (NFS), the ScoreFileLock is a
+// range lock too: it keeps every other copy's commit lock out, and its holder would wait for
+// itself. The holder waits this long for its commit lock, then goes on.
+constexpr int kHolderCommitPatienceMs = 100;
 
-ScoreFileLock* heldLock = nullptr;
+// The lock that WriteScores uses: the one in place in this process, held or not.
+ScoreFileLock* activeLock = nullptr;
 
 class Fd {
  public:
@@ -71,12 +87,27 @@ void Report(const std::string& path, const char* what, int error = 0) {
   else std::fprintf(stderr, "zimo: %s: %s\n", path.c_str(), what);
 }
 
+// `error` 0 when the reason is in `step` alone.
 void ReportUnwritten(const std::string& path, const char* step, int error) {
-  std::fprintf(stderr, "zimo: the high scores were not written to %s: %s: %s\n", path.c_str(), step,
-               std::strerror(error));
+  if (error)
+    std::fprintf(stderr, "zimo: the high scores were not written to %s: %s: %s\n", path.c_str(), step,
+                 std::strerror(error));
+  else std::fprintf(stderr, "zimo: the high scores were not written to %s: %s\n", path.c_str(), step);
 }
 
 bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+
+// What opening the file to append says when the file may not be written, or is missing and
+// cannot be created: such a file is not read either. Anything else is a failure to report.
+bool MayNotBeWritten(int error) {
+  switch (error) {
+    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EISDIR: case ENXIO: case ENOENT:
+    case ENOTDIR: case ELOOP: case ENAMETOOLONG: case ENOSPC: case EDQUOT: case EINVAL: case EAGAIN:
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool TrustedLinkOwner(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
@@ -84,36 +115,128 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the score file, following it when it is a link only under the link rule; a link that
-// turns into another between the look and the open is refused too.
-int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
-  struct stat name {};
-  const bool exists = ::lstat(path.c_str(), &name) == 0;
-  const bool link = exists && S_ISLNK(name.st_mode);
-  if (link && !TrustedLinkOwner(name.st_uid)) {
-    errno = EACCES;
-    return -1;
+// Pushes the parts of a path on a stack whose top is the first part.
+void PushParts(std::vector<std::string>& parts, std::string_view path) {
+  std::vector<std::string> ahead;
+  for (size_t begin = 0; begin < path.size();) {
+    size_t end = std::min(path.find('/', begin), path.size());
+    if (end > begin) ahead.emplace_back(path.substr(begin, end - begin));
+    begin = end + 1;
   }
-  flags |= O_CLOEXEC | O_NOCTTY | (link ? 0 : O_NOFOLLOW);
-  int fd;
-  do fd = Current().open(path.c_str(), flags, mode);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0 || !link) return fd;
-  struct stat again {};
-  if (::lstat(path.c_str(), &again) != 0 || !SameFile(again, name)) {
-    Current().close(fd);
-    errno = EACCES;
-    return -1;
-  }
-  return fd;
+  parts.insert(parts.end(), ahead.rbegin(), ahead.rend());
 }
 
-// True when the path, under the link rule, still names the file `file` describes.
+// The path with every link on it resolved, folder by folder, each link under the link rule.
+// The result holds no link; its last part may not exist yet. False with errno set: EACCES for
+// a link of another user, ELOOP for too many links, or what looking up a part gave. Each link
+// is opened itself before its owner and its text are read, so that both come from one link.
+bool ResolveLinks(const std::string& path, std::string& real) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string resolved;  // empty for the root folder
+  if (path[0] != '/') {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return false;
+    resolved = cwd;
+    std::free(cwd);
+    if (resolved == "/") resolved.clear();
+  }
+  std::vector<std::string> parts;
+  PushParts(parts, path);
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.back());
+    parts.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
+      continue;
+    }
+    std::string next = resolved + '/' + part;
+    Fd at(::open(next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!at.ok()) {
+      // The file itself may be missing: opening it creates it.
+      if (errno != ENOENT || !parts.empty()) return false;
+      resolved = std::move(next);
+      continue;
+    }
+    if (::fstat(at.get(), &st) != 0) return false;
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = std::move(next);
+      continue;
+    }
+    if (!TrustedLinkOwner(st.st_uid)) {
+      errno = EACCES;
+      return false;
+    }
+    if (++links > kMaxLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string target(256, '\0');
+    for (;;) {
+      const ssize_t n = ::readlinkat(at.get(), "", target.data(), target.size());
+      if (n < 0) return false;
+      if (static_cast<size_t>(n) < target.size()) {
+        target.resize(static_cast<size_t>(n));
+        break;
+      }
+      target.resize(target.size() * 2);
+    }
+    if (target.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    if (target[0] == '/') resolved.clear();
+    PushParts(parts, target);
+  }
+  real = resolved.empty() ? "/" : resolved;
+  return true;
+}
+
+// True when the path, under the link rule, names the file `file` describes.
 bool NamesFile(const std::string& path, const struct stat& file) {
+  std::string real;
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return false;
-  if (S_ISLNK(st.st_mode) && (!TrustedLinkOwner(st.st_uid) || ::stat(path.c_str(), &st) != 0)) return false;
-  return SameFile(st, file);
+  return ResolveLinks(path, real) && ::lstat(real.c_str(), &st) == 0 && SameFile(st, file);
+}
+
+// Opens the score file under the link rule. The path is walked again after the open and must
+// lead to the same place and the same file, so that no link slipped in on the way meanwhile;
+// a file that another copy of the game replaced in between is opened again.
+int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
+  flags |= O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+  for (int attempt = 1;; ++attempt) {
+    std::string real;
+    if (!ResolveLinks(path, real)) return -1;
+    int fd;
+    do fd = Current().open(real.c_str(), flags, mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat opened {}, named {};
+    std::string again;
+    if (Current().fstat(fd, &opened) != 0) {
+      const int error = errno;
+      Current().close(fd);
+      errno = error;
+      return -1;
+    }
+    const bool walked = ResolveLinks(path, again);
+    const int error = errno;
+    if (walked && again == real && ::lstat(real.c_str(), &named) == 0 && SameFile(named, opened)) return fd;
+    Current().close(fd);
+    if (!walked) {
+      errno = error;
+      return -1;
+    }
+    if (attempt == kOpenAttempts) {
+      errno = ESTALE;
+      return -1;
+    }
+  }
 }
 
 // Opening to append is the test of "may be written" and creates a missing file empty.
@@ -122,20 +245,131 @@ int OpenToAppend(const std::string& path) {
   return OpenScoreFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
 }
 
-bool ReadPrefix(const std::string& path, std::string& data) {
-  Fd fd(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
-  struct stat st;
-  if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+// The start of an open file, up to kMaxScoreFileBytes; `whole` when its end came first. False,
+// with errno set, when a read failed, at the start or part-way.
+bool ReadPrefix(int fd, std::string& data, bool& whole) {
   data.clear();
+  whole = false;
   char buffer[64 * 1024];
   while (data.size() < kMaxScoreFileBytes) {
-    size_t want = std::min(sizeof buffer, kMaxScoreFileBytes - data.size());
-    ssize_t n = ::read(fd.get(), buffer, want);
+    const size_t want = std::min(sizeof buffer, kMaxScoreFileBytes - data.size());
+    const ssize_t n = Current().pread(fd, buffer, want, static_cast<off_t>(data.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) return false;
+    if (n == 0) {
+      whole = true;
+      break;
+    }
     data.append(buffer, static_cast<size_t>(n));
   }
   return true;
+}
+
+// Reads the score file as ReadScores does, saying what came of it.
+Outcome ReadScoreFile(const std::string& path, std::string& bytes, bool& whole) {
+  auto failed = [&](int error) {
+    Report(path, "the high scores could not be read, and the file will not be written over", error);
+    return Outcome::Failed;
+  };
+  {
+    Fd append(OpenToAppend(path));
+    struct stat st {};
+    if (!append.ok()) return MayNotBeWritten(errno) ? Outcome::NotWritable : failed(errno);
+    if (Current().fstat(append.get(), &st) != 0) return failed(errno);
+    if (!S_ISREG(st.st_mode)) return Outcome::NotWritable;
+  }
+  Fd in(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
+  struct stat st {};
+  if (!in.ok()) {
+    // Removed since it was created or found: as a missing file, nothing to read.
+    if (errno != ENOENT) return failed(errno);
+    bytes.clear();
+    whole = true;
+    return Outcome::Read;
+  }
+  if (Current().fstat(in.get(), &st) != 0) return failed(errno);
+  if (!S_ISREG(st.st_mode)) return Outcome::NotWritable;
+  if (!ReadPrefix(in.get(), bytes, whole)) return failed(errno);
+  return Outcome::Read;
+}
+
+enum class Check { Same, Changed, Failed };
+
+// Whether the path still names `file` and the file still holds what the table read of it (when
+// it read it). `readable`, when given, is open on the file for reading; `error` tells why a
+// check failed.
+Check StillAsRead(const std::string& path, const struct stat& file, const ScoreFileRead* read, int readable,
+                  int& error) {
+  if (!NamesFile(path, file)) return Check::Changed;
+  if (!read) return Check::Same;
+  Fd own(readable < 0 ? OpenScoreFile(path, O_RDONLY | O_NONBLOCK) : -1);
+  if (readable < 0) {
+    struct stat st {};
+    if (!own.ok()) {
+      error = errno;
+      return error == ENOENT ? Check::Changed : Check::Failed;
+    }
+    if (Current().fstat(own.get(), &st) != 0) {
+      error = errno;
+      return Check::Failed;
+    }
+    if (!SameFile(st, file)) return Check::Changed;
+    readable = own.get();
+  }
+  std::string bytes;
+  bool whole = false;
+  if (!ReadPrefix(readable, bytes, whole)) {
+    error = errno;
+    return Check::Failed;
+  }
+  return bytes == read->bytes && whole == read->whole ? Check::Same : Check::Changed;
+}
+
+// A short lock on the file's range around the last check and the replace, apart from the
+// ScoreFileLock (a local file system keeps the two kinds apart): copies of the game that gave up
+// waiting for a slow holder of that lock still replace the file one at a time, each after
+// checking what the one before it left. Held for no more than a check and a rename, so it is
+// rarely waited for.
+class CommitLock {
+ public:
+  CommitLock(int fd, const std::string& path, int patienceMs, bool holder) : fd_(fd) {
+    if (holder) patienceMs = std::min(patienceMs, kHolderCommitPatienceMs);
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    int result;
+    while ((result = ::fcntl(fd_, F_OFD_SETLK, &range)) != 0 &&
+           (errno == EAGAIN || errno == EACCES || errno == EINTR) && Clock::now() < giveUp)
+      std::this_thread::sleep_for(kLockPoll);
+    locked_ = result == 0;
+    if (!locked_ && !holder)
+      Report(path, "cannot lock the high scores to replace them; going on without the lock", errno);
+  }
+  ~CommitLock() { Release(); }
+  CommitLock(const CommitLock&) = delete;
+  CommitLock& operator=(const CommitLock&) = delete;
+
+  void Release() {
+    if (!locked_) return;
+    struct flock range {};
+    range.l_type = F_UNLCK;
+    range.l_whence = SEEK_SET;
+    ::fcntl(fd_, F_OFD_SETLK, &range);
+    locked_ = false;
+  }
+
+ private:
+  int fd_;
+  bool locked_ = false;
+};
+
+// True when the file carries extended attributes (an access control list among them), which a
+// new file would not carry over, or when that cannot be told.
+bool HasAttributes(int fd) {
+  const ssize_t n = Current().flistxattr(fd, nullptr, 0);
+  if (n >= 0) return n > 0;
+  return errno != ENOTSUP;
 }
 
 // False with errno set when the bytes could not all be written; a write that takes nothing
@@ -173,19 +407,6 @@ bool ReadAllAt(int fd, std::string& bytes, off_t offset) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-// The path of the file an open descriptor refers to, with every link resolved.
-std::string PathOfOpenFile(int fd, const std::string& opened) {
-  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-  char buffer[4096];
-  ssize_t n = ::readlink(proc.c_str(), buffer, sizeof buffer);
-  if (n > 0 && static_cast<size_t>(n) < sizeof buffer && buffer[0] == '/') return std::string(buffer, static_cast<size_t>(n));
-  char* real = ::realpath(opened.c_str(), nullptr);
-  if (!real) return {};
-  std::string path(real);
-  std::free(real);
-  return path;
 }
 
 // Values separated by commas or line ends (CR LF, CR or LF). A value in double quotes ends
@@ -247,45 +468,63 @@ std::string PlayerName(std::string_view raw) {
   return name;
 }
 
-// Overwrites the file in its place, for folders that take no new file and files whose owner
-// a new file could not keep. The room for the new table is reserved before the first byte
-// changes, and a write that fails all the same puts the old bytes back, so the file ends up
-// holding the old table or the new one.
-void WriteInPlace(const std::string& path, const struct stat& file, const std::string& text) {
+enum class Written { Done, Failed, Changed };
+
+// Overwrites the file in its place, for folders that take no new file and files whose owner,
+// attributes or other names a new file could not keep. The room for the new table is reserved
+// before the first byte changes, and a write that fails all the same puts the old bytes back,
+// so the file ends up holding the old table or the new one.
+Written WriteInPlace(const std::string& path, const struct stat& file, const std::string& text,
+                     const ScoreFileRead* read, const ScoreFileLock& lock, int patienceMs) {
+  auto unwritten = [&](const char* step, int error) {
+    ReportUnwritten(path, step, error);
+    return Written::Failed;
+  };
   Fd fd(OpenScoreFile(path, O_RDWR | O_NONBLOCK));
   struct stat st {};
-  if (!fd.ok()) return ReportUnwritten(path, "opening it to rewrite in place", errno);
-  if (::fstat(fd.get(), &st) != 0 || !SameFile(st, file) || !S_ISREG(st.st_mode))
-    return ReportUnwritten(path, "opening it to rewrite in place", ESTALE);
+  if (!fd.ok()) return unwritten("opening it to rewrite in place", errno);
+  if (Current().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return unwritten("opening it to rewrite in place", ESTALE);
+  if (!SameFile(st, file)) return Written::Changed;
 
+  CommitLock commit(fd.get(), path, patienceMs, lock.IsOn(file));
+  int error = 0;
+  switch (StillAsRead(path, file, read, fd.get(), error)) {
+    case Check::Same: break;
+    case Check::Changed: return Written::Changed;
+    case Check::Failed: return unwritten("checking it before rewriting it", error);
+  }
+  if (Current().fstat(fd.get(), &st) != 0) return unwritten("checking it before rewriting it", errno);
   const off_t oldSize = st.st_size;
   const off_t newSize = static_cast<off_t>(text.size());
   std::string kept(static_cast<size_t>(std::min(oldSize, newSize)), '\0');
-  if (!ReadAllAt(fd.get(), kept, 0)) return ReportUnwritten(path, "keeping the old table", errno);
+  if (!ReadAllAt(fd.get(), kept, 0)) return unwritten("keeping the old table", errno);
 
-  if (int error = Current().posix_fallocate(fd.get(), 0, std::max(oldSize, newSize))) {
+  if (int failure = Current().posix_fallocate(fd.get(), 0, std::max(oldSize, newSize))) {
     // A failed reservation may still have grown the file; the old table itself is untouched.
     struct stat now {};
-    if (::fstat(fd.get(), &now) == 0 && now.st_size != oldSize) Current().ftruncate(fd.get(), oldSize);
-    return ReportUnwritten(path, "reserving room", error);
+    if (Current().fstat(fd.get(), &now) == 0 && now.st_size != oldSize) Current().ftruncate(fd.get(), oldSize);
+    return unwritten("reserving room", failure);
   }
   if (!WriteAllAt(fd.get(), text, 0) || Current().ftruncate(fd.get(), newSize) != 0) {
-    const int error = errno;
+    const int failure = errno;
     const bool restored = WriteAllAt(fd.get(), kept, 0) && Current().ftruncate(fd.get(), oldSize) == 0;
-    return ReportUnwritten(path, restored ? "rewriting in place; the old table is kept"
-                                          : "rewriting in place; the file may be damaged",
-                           error);
+    return unwritten(
+        restored ? "rewriting in place; the old table is kept" : "rewriting in place; the file may be damaged", failure);
   }
-  if (Current().fsync(fd.get()) != 0) ReportUnwritten(path, "flushing it to the disk", errno);
+  commit.Release();
+  if (Current().fsync(fd.get()) != 0)
+    Report(path, "the new high scores are in the file but may not have reached the disk yet", errno);
+  return Written::Done;
 }
 
-enum class Replaced { Done, Failed, Refused };
+enum class Replaced { Done, Failed, Refused, Changed };
 
-// A new file for the table beside the old one. Under the lock it always has the same name, so
-// that one left behind by a write that died is taken over; without the lock another copy of
-// the game may be using that name, and the new file gets a name of its own.
-int CreateTemporary(const std::string& target, bool locked, std::string& name) {
-  if (locked) {
+// A new file for the table beside the old one. The holder of the lock on the file gives it
+// always the same name, so that one left behind by a write that died is taken over; anyone
+// else may meet the holder using that name, and the new file gets a name of its own.
+int CreateTemporary(const std::string& target, bool holder, std::string& name) {
+  if (holder) {
     name = target + kTemporarySuffix;
     Current().unlink(name.c_str());
     int fd;
@@ -298,34 +537,65 @@ int CreateTemporary(const std::string& target, bool locked, std::string& name) {
   return Current().mkostemp(name.data(), O_CLOEXEC);
 }
 
+// True when the name still names the file open on fd.
+bool StillNamed(const std::string& name, int fd) {
+  struct stat mine {}, named {};
+  return Current().fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(mine, named);
+}
+
 // Writes the table to a new file with the old file's owner, group and mode, and puts it in the
-// old file's place in one step. Refused when the folder takes no new file or the new file
-// could not be given the old one's owner: the caller then writes in place.
-Replaced ReplaceFile(const std::string& target, const struct stat& file, const std::string& text,
-                     ScoreFileLock* lock, int& lockFd) {
+// old file's place in one step, while the old file still holds what the table read. Refused
+// when the folder takes no new file, or the new file could not be given the old one's owner or
+// would carry attributes that the old one lacks: the caller then writes in place. `fileFd` is
+// open on the old file for writing.
+Replaced ReplaceFile(const std::string& path, const std::string& target, int fileFd, const struct stat& file,
+                     const std::string& text, const ScoreFileLock& lock, const ScoreFileRead* read,
+                     int patienceMs, int& lockFd) {
+  // The fixed name is the holder's: its lock is on the file that the path names now.
+  const bool holder = lock.IsOn(file) && NamesFile(path, file);
   std::string temporary;
-  Fd out(CreateTemporary(target, lock != nullptr, temporary));
+  Fd out(CreateTemporary(target, holder, temporary));
   if (!out.ok()) {
     if (IsRefusal(errno)) return Replaced::Refused;
-    ReportUnwritten(target, "creating the new file", errno);
+    ReportUnwritten(path, "creating the new file", errno);
     return Replaced::Failed;
   }
+  // Removes the new file; under the fixed name only while the name is still this write's.
+  auto discard = [&] {
+    const bool ours = !holder || StillNamed(temporary, out.get());
+    out.Reset();
+    if (ours) Current().unlink(temporary.c_str());
+  };
   // A refusal to give the new file the old one's owner or place asks for the write in place;
   // any other failure leaves the old file as it is.
   auto giveUp = [&](const char* step, int error, bool refusalMayFallBack) {
-    out.Reset();
-    Current().unlink(temporary.c_str());
+    discard();
     if (refusalMayFallBack && IsRefusal(error)) return Replaced::Refused;
-    ReportUnwritten(target, step, error);
+    ReportUnwritten(path, step, error);
     return Replaced::Failed;
   };
   // The owner first: changing it may clear the mode's set-id bits.
   if (Current().fchown(out.get(), file.st_uid, file.st_gid) != 0) return giveUp("giving it the owner", errno, true);
   if (Current().fchmod(out.get(), file.st_mode & 07777) != 0) return giveUp("giving it the mode", errno, true);
+  // A folder's default access control list gives every new file one.
+  if (HasAttributes(out.get())) return giveUp("giving it the attributes", EPERM, true);
   if (!WriteAll(out.get(), text)) return giveUp("writing", errno, false);
   if (Current().fsync(out.get()) != 0) return giveUp("flushing it to the disk", errno, false);
+
+  CommitLock commit(fileFd, path, patienceMs, holder);
+  int error = 0;
+  switch (StillAsRead(path, file, read, -1, error)) {
+    case Check::Same: break;
+    case Check::Changed: discard(); return Replaced::Changed;
+    case Check::Failed: return giveUp("checking it before replacing it", error, false);
+  }
+  // Taken over by a copy of the game that took itself for the holder: that copy's table.
+  if (holder && !StillNamed(temporary, out.get())) {
+    discard();
+    return Replaced::Changed;
+  }
   // The lock moves with the table: whoever waits on the old file finds the new one held.
-  const bool lockMoves = lock && Current().flock(out.get(), LOCK_EX | LOCK_NB) == 0;
+  const bool lockMoves = holder && Current().flock(out.get(), LOCK_EX | LOCK_NB) == 0;
   // In a sticky folder only the file's owner may replace it.
   if (Current().rename(temporary.c_str(), target.c_str()) != 0) return giveUp("putting it in place", errno, true);
   if (lockMoves) lockFd = out.release();
@@ -365,35 +635,72 @@ std::string ScoreTable::FileText() const {
 }
 
 void ScoreTable::ReadScores(const std::string& path) {
-  std::string data;
-  if (Fd(OpenToAppend(path)).ok() && ReadPrefix(path, data)) ReadText(data);
+  entry_.reset();
+  read_ = ScoreFileRead{};
+  read_.path = path;
+  read_.outcome = ReadScoreFile(path, read_.bytes, read_.whole);
+  if (read_.outcome == Outcome::Read) ReadText(read_.bytes);
 }
 
-void ScoreTable::WriteScores(const std::string& path) const {
+void ScoreTable::WriteScores(const std::string& path) {
+  ScoreFileLock* lock = activeLock && activeLock->path_ == path ? activeLock : nullptr;
+  std::optional<ScoreFileLock> own;
+  if (!lock) lock = &own.emplace(path);
+  for (int attempt = 1;; ++attempt) {
+    lock->Follow();
+    if (WriteOnce(path, *lock)) return;
+    if (!entry_) return ReportUnwritten(path, "another copy of the game changed it meanwhile", 0);
+    if (attempt == kScoreWriteAttempts)
+      return Report(path, "the new high score was not written: other copies of the game kept changing the file");
+    // Read again and offer again. A read that fails keeps the rows, and the entry, as they are.
+    const int32_t score = *entry_;
+    ReadScores(path);
+    if (read_.outcome != Outcome::Read) entry_ = score;
+    else if (!OfferScore(score)) return;  // better scores came in meanwhile
+  }
+}
+
+bool ScoreTable::WriteOnce(const std::string& path, ScoreFileLock& lock) const {
+  auto unwritten = [&](const char* step, int error) {
+    ReportUnwritten(path, step, error);
+    return true;
+  };
+  const ScoreFileRead* read = read_.path == path && read_.outcome != Outcome::None ? &read_ : nullptr;
+  if (read && read->outcome == Outcome::Failed)
+    return unwritten("its last read failed, and the rows it holds would be lost", 0);
   Fd file(OpenToAppend(path));
   struct stat st {};
-  if (!file.ok()) return ReportUnwritten(path, "opening it", errno);
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ReportUnwritten(path, "not a regular file", EINVAL);
+  if (!file.ok() || Current().fstat(file.get(), &st) != 0) return unwritten("opening it", errno);
+  if (!S_ISREG(st.st_mode)) return unwritten("not a regular file", EINVAL);
+  // Nothing was read of a file that could not be written then: it is read before it is written over.
+  if (read && read->outcome == Outcome::NotWritable) return false;
 
-  // The file itself, through a link if it is one.
-  const std::string target = PathOfOpenFile(file.get(), path);
-  if (target.empty() || !NamesFile(target, st)) return ReportUnwritten(path, "finding the file", ESTALE);
+  // The file itself, through the links to it.
+  std::string target;
+  if (!ResolveLinks(path, target)) return unwritten("finding the file", errno);
+  struct stat named {};
+  if (::lstat(target.c_str(), &named) != 0 || !SameFile(named, st)) return false;
 
   const std::string text = FileText();
-  ScoreFileLock* lock = heldLock && heldLock->path_ == path ? heldLock : nullptr;
+  // A new file would lose the file's other names and its extended attributes.
+  if (st.st_nlink > 1 || HasAttributes(file.get()))
+    return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
   int movedLock = -1;
-  switch (ReplaceFile(target, st, text, lock, movedLock)) {
+  switch (ReplaceFile(path, target, file.get(), st, text, lock, read, lock.patienceMs_, movedLock)) {
     case Replaced::Done:
       if (movedLock >= 0) {
-        Current().close(lock->fd_);
-        lock->fd_ = movedLock;
+        Current().close(lock.fd_);
+        lock.fd_ = movedLock;
       }
-      return;
+      return true;
     case Replaced::Failed:
-      return;
+      return true;
+    case Replaced::Changed:
+      return false;
     case Replaced::Refused:
-      return WriteInPlace(path, st, text);
+      break;
   }
+  return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
 }
 
 bool ScoreTable::OfferScore(int32_t NewScore) {
@@ -403,6 +710,7 @@ bool ScoreTable::OfferScore(int32_t NewScore) {
     LastScore = Row(r).Score;
     if (Row(r).Name == username_ || r == kScoreRows) break;
   }
+  entry_.reset();
   if (!(zimo::NumberAtStart(LastScore) < offered)) return false;
 
   int InsertRow = 1;
@@ -412,24 +720,29 @@ bool ScoreTable::OfferScore(int32_t NewScore) {
 
   for (int r = OldRow; r > InsertRow; --r) Row(r) = Row(r - 1);
   Row(InsertRow) = ScoreRow{username_, std::to_string(NewScore)};
+  entry_ = NewScore;
   return true;
 }
 
 std::string ScoreTable::ScoreFilePath(const std::string& appPath) { return appPath + "/Zimo.txt"; }
 
-ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move(path)) {
-  if (heldLock) return;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs);
+ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move(path)), patienceMs_(patienceMs) {
+  if (activeLock) return;
+  activeLock = this;
+  Take();
+}
+
+void ScoreFileLock::Take() {
+  const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs_);
   for (;;) {
     Fd fd(OpenToAppend(path_));
     struct stat st {};
     // Nothing that could be read or written: reading and writing find that out themselves.
-    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!fd.ok() || Current().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     int result;
     while ((result = Current().flock(fd.get(), LOCK_EX | LOCK_NB)) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
            Clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      std::this_thread::sleep_for(kLockPoll);
     if (result != 0) {
       if (errno == EWOULDBLOCK) Report(path_, "another copy of the game keeps the high scores locked; going on without the lock");
       else Report(path_, "cannot lock the high scores; going on without the lock", errno);
@@ -438,7 +751,6 @@ ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move
     // A write that finished while this one waited has put a new file in the old one's place.
     if (NamesFile(path_, st)) {
       fd_ = fd.release();
-      heldLock = this;
       return;
     }
     if (Clock::now() >= giveUp) {
@@ -448,13 +760,27 @@ ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move
   }
 }
 
-ScoreFileLock::~ScoreFileLock() { Release(); }
+bool ScoreFileLock::IsOn(const struct stat& file) const {
+  struct stat st {};
+  return fd_ >= 0 && Current().fstat(fd_, &st) == 0 && SameFile(st, file);
+}
+
+void ScoreFileLock::Follow() {
+  struct stat st {};
+  if (fd_ < 0 || (Current().fstat(fd_, &st) == 0 && NamesFile(path_, st))) return;
+  Release();
+  Take();
+}
+
+ScoreFileLock::~ScoreFileLock() {
+  Release();
+  if (activeLock == this) activeLock = nullptr;
+}
 
 void ScoreFileLock::Release() {
   if (fd_ < 0) return;
   Current().close(fd_);
   fd_ = -1;
-  if (heldLock == this) heldLock = nullptr;
 }
 
 }  // namespace zimo

@@ -1,12 +1,14 @@
 // The score file's writes under failure: every system call of a write failing in turn, the
 // disk refusing the rest of a write at every byte, the process killed at every one of those
 // points, and a real full disk. Whatever happens, the file holds the old table or the new one,
-// keeps its owner and mode, and nothing else is left in the folder.
+// keeps its owner and mode, and nothing else is left in the folder. And reads that fail: the
+// file they could not read is never written over.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -370,6 +372,147 @@ TEST_F(ScoreFileFaults, AFullDiskKeepsTheOldTableUntilThereIsRoomAgain) {
     if (report == "skip") GTEST_SKIP() << "cannot mount a file system here";
     EXPECT_EQ(report, "");
   }
+}
+
+// How a read of the score file fails.
+enum class ReadFault { OpenRefused, NoDescriptor, Status, ReadAtStart, ReadPartWay, NotReadable, NoDescriptorForReal };
+ReadFault readFault;
+int readsDone = 0;
+
+bool ReadOnly(int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY; }
+
+const calls::Calls kFailingReads = [] {
+  calls::Calls c = calls::Real();
+  c.open = [](const char* p, int f, mode_t m) {
+    if ((f & O_ACCMODE) == O_RDONLY && readFault == ReadFault::OpenRefused) return errno = EACCES, -1;
+    if ((f & O_ACCMODE) == O_RDONLY && readFault == ReadFault::NoDescriptor) return errno = EMFILE, -1;
+    return calls::Real().open(p, f, m);
+  };
+  c.fstat = [](int fd, struct stat* st) {
+    if (readFault == ReadFault::Status && ReadOnly(fd)) return errno = EIO, -1;
+    return calls::Real().fstat(fd, st);
+  };
+  c.pread = [](int fd, void* b, size_t n, off_t at) -> ssize_t {
+    const bool fails = (readFault == ReadFault::ReadAtStart && readsDone == 0) ||
+                       (readFault == ReadFault::ReadPartWay && readsDone == 1);
+    ++readsDone;
+    if (fails) return errno = EIO, -1;
+    // Part of the file only, so that the read goes on.
+    return calls::Real().pread(fd, b, std::min<size_t>(n, 100), at);
+  };
+  return c;
+}();
+
+// The lowest descriptor that is free: limiting the process to it leaves no descriptor.
+int LowestFreeDescriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::close(fd);
+  return fd;
+}
+
+using ScoreFileReads = ScoreFolder;
+
+TEST_F(ScoreFileReads, AFileThatCouldNotBeReadIsNeverWrittenOverAndTheFailureIsReported) {
+  const struct {
+    const char* what;
+    ReadFault fault;
+  } cases[] = {
+      {"opening it for reading is refused", ReadFault::OpenRefused},
+      {"no descriptor left to read it", ReadFault::NoDescriptor},
+      {"its status cannot be had", ReadFault::Status},
+      {"its first read fails", ReadFault::ReadAtStart},
+      {"a read fails part-way", ReadFault::ReadPartWay},
+      {"the player's own file may be written but not read", ReadFault::NotReadable},
+      {"no descriptor left, for real", ReadFault::NoDescriptorForReal},
+  };
+  const std::string stored = WrittenForm(TableOf(kFull));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = FileIn(NewFolder());
+    WriteFile(file, stored);
+    ScoreTable table;
+    table.GetUsername([](std::string_view) { return std::string("bob"); });
+    std::optional<AsUnprivileged> player;
+    if (c.fault == ReadFault::NotReadable) {
+      ::chmod(file.c_str(), 0222);
+      if (::geteuid() == 0) player.emplace(root_);
+      if (player && !player->Ok()) GTEST_SKIP() << "cannot run as another user here";
+    }
+
+    ::testing::internal::CaptureStderr();
+    if (c.fault == ReadFault::NoDescriptorForReal) {
+      struct rlimit saved {};
+      ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+      struct rlimit none = saved;
+      const int lowest = LowestFreeDescriptor();
+      ASSERT_GE(lowest, 0);
+      none.rlim_cur = static_cast<rlim_t>(lowest);
+      ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+      table.ReadScores(file.string());
+      ::setrlimit(RLIMIT_NOFILE, &saved);
+    } else if (c.fault == ReadFault::NotReadable) {
+      table.ReadScores(file.string());
+    } else {
+      readFault = c.fault;
+      readsDone = 0;
+      calls::Current() = kFailingReads;
+      table.ReadScores(file.string());
+      calls::Current() = calls::Real();
+    }
+    const std::string readErrors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(readErrors.find("could not be read"), std::string::npos) << readErrors;
+    EXPECT_EQ(Dump(table), "") << "nothing is taken from a read that failed";
+
+    ASSERT_TRUE(table.OfferScore(5));
+    ::testing::internal::CaptureStderr();
+    table.WriteScores(file.string());
+    const std::string writeErrors = ::testing::internal::GetCapturedStderr();
+    player.reset();
+    EXPECT_NE(writeErrors.find("not written"), std::string::npos) << writeErrors;
+    EXPECT_EQ(ReadFile(file), stored);
+    EXPECT_TRUE(table.HoldsEntry()) << "the entry stays in the rows shown";
+    EXPECT_EQ(Dump(table), "BOB=5");
+
+    // A read that succeeds lifts the ban.
+    ::chmod(file.c_str(), 0644);
+    table.ReadScores(file.string());
+    ASSERT_TRUE(table.OfferScore(500));
+    table.WriteScores(file.string());
+    EXPECT_EQ(Dump(ReadBack(file)), "BOB=500;" + kFull.substr(0, kFull.rfind(';')));
+  }
+}
+
+TEST_F(ScoreFileReads, AMissingFileIsNoFailedRead) {
+  const fs::path file = FileIn(NewFolder());
+  ScoreTable table;
+  table.GetUsername([](std::string_view) { return std::string("bob"); });
+  ::testing::internal::CaptureStderr();
+  table.ReadScores(file.string());
+  ASSERT_TRUE(table.OfferScore(5));
+  table.WriteScores(file.string());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(Dump(ReadBack(file)), "BOB=5");
+}
+
+TEST_F(ScoreFileFaults, AFailedFlushAfterAWriteInPlaceSaysTheTableIsInTheFile) {
+  // A second name keeps the file in its place.
+  const fs::path dir = NewFolder();
+  const fs::path file = FileIn(dir);
+  WriteFile(file, WrittenForm(TableOf(kFull)));
+  fs::create_hard_link(file, dir / "other name");
+  ::testing::internal::CaptureStderr();
+  {
+    calls::Calls failingFlush = calls::Real();
+    failingFlush.fsync = [](int) { return errno = EIO, -1; };
+    calls::Current() = failingFlush;
+    TableOf(kFullWithALongName).WriteScores(file.string());
+    calls::Current() = calls::Real();
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(file), WrittenForm(TableOf(kFullWithALongName)));
+  EXPECT_EQ(ReadFile(dir / "other name"), ReadFile(file));
+  EXPECT_NE(errors.find("in the file but may not have reached the disk"), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("not written"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -5,13 +5,22 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/runtime.h"
+#include "scores/score_file_calls.h"
 #include "scores/score_table.h"
 #include "tests/core/score_files.h"
 
@@ -48,12 +57,6 @@ Owned OwnerOf(const fs::path& path) {
 void Own(const fs::path& path, const Owned& o) {
   ASSERT_EQ(::lchown(path.c_str(), o.uid, o.gid), 0) << path;
   ASSERT_EQ(::chmod(path.c_str(), o.mode), 0) << path;
-}
-
-ScoreTable ReadBack(const fs::path& file) {
-  ScoreTable table;
-  table.ReadScores(file.string());
-  return table;
 }
 
 // One player's refresh that offers `score`, run in the player's own process: says what went
@@ -187,6 +190,162 @@ TEST_F(SharedScoreFile, ALinkIsFollowedOnlyWhenItBelongsToThePlayerOrToRoot) {
   }
 }
 
+// A link at `at` to `target`, belonging to `owner`.
+void Link(const fs::path& target, const fs::path& at, uid_t owner) {
+  fs::create_symlink(target, at);
+  ASSERT_EQ(::lchown(at.c_str(), owner, kGames), 0) << at;
+}
+
+struct ChainScene {
+  fs::path path;  // the score file's path as the game has it
+  fs::path file;  // the file at the end of the links
+};
+
+// Every case's folder holds `home`, the player's own folder with the player's file `profile`;
+// `group`, a setgid folder that every member of the group may write; `game`, the player's
+// folder for the program; and `secret`, a file of root's.
+struct ChainCase {
+  const char* what;
+  Player runner;
+  bool followed;
+  std::function<ChainScene(const fs::path& base, uid_t player)> arrange;
+};
+
+TEST_F(SharedScoreFile, AChainOfLinksIsFollowedOnlyWhenEveryLinkOnTheWayBelongsToThePlayerOrToRoot) {
+  const uid_t ben = kBen.user.uid;
+  const ChainCase cases[] = {
+      {"the player's own chain of links", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "home/second", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "home/second", player);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"root's link in the player's chain", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "group/by-root", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "group/by-root", 0);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"the player's own link to a folder", kAnn, true,
+       [](const fs::path& base, uid_t player) {
+         Link(base / "home", base / "to-home", player);
+         fs::rename(base / "home/profile", base / "home/Zimo.txt");
+         return ChainScene{base / "to-home/Zimo.txt", base / "home/Zimo.txt"};
+       }},
+      {"another member's link behind the player's own, run by the player", kAnn, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group/Zimo.txt", base / "game/Zimo.txt", player);
+         Link(base / "home/profile", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/Zimo.txt", base / "home/profile"};
+       }},
+      {"another member's link behind root's own, run by root", kRoot, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group/Zimo.txt", base / "game/Zimo.txt", player);
+         Link(base / "secret", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/Zimo.txt", base / "secret"};
+       }},
+      {"another member's link to a folder", kAnn, false,
+       [ben](const fs::path& base, uid_t) {
+         Link(base / "home", base / "group/games", ben);
+         fs::rename(base / "home/profile", base / "home/Zimo.txt");
+         return ChainScene{base / "group/games/Zimo.txt", base / "home/Zimo.txt"};
+       }},
+      {"another member's link behind the player's link to a folder", kAnn, false,
+       [ben](const fs::path& base, uid_t player) {
+         Link(base / "group", base / "game/shared", player);
+         Link(base / "home/profile", base / "group/Zimo.txt", ben);
+         return ChainScene{base / "game/shared/Zimo.txt", base / "home/profile"};
+       }},
+  };
+  const std::string kept = WrittenForm(TableOf("X=10"));
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const User& player = c.runner.user;
+    const fs::path base = NewFolder();
+    for (const char* folder : {"home", "group", "game"}) fs::create_directory(base / folder);
+    WriteFile(base / "home/profile", kept);
+    Own(base / "home/profile", {player.uid, player.gid, 0644});
+    WriteFile(base / "secret", kept);
+    Own(base / "secret", {0, 0, 0644});
+    const ChainScene scene = c.arrange(base, player.uid);
+    Own(base / "home", {player.uid, player.gid, 0755});
+    Own(base / "game", {player.uid, player.gid, 0755});
+    Own(base / "group", {0, kGames, 02775});
+    const ino_t inode = Inode(scene.file);
+    std::vector<fs::path> links;
+    for (const auto& entry : fs::recursive_directory_iterator(base))
+      if (entry.is_symlink()) links.push_back(entry.path());
+
+    const std::string report = InChild(player, [&] {
+      ::testing::internal::CaptureStderr();
+      ScoreTable seen;
+      const bool entered = EnterScore(scene.path, c.runner.login, 50, &seen);
+      const std::string errors = ::testing::internal::GetCapturedStderr();
+      if (!entered) return std::string("the score did not enter");
+      if (c.followed != errors.empty()) return "reported \"" + errors + "\"";
+      const std::string mustSee = c.followed ? "X=10" : "";
+      return Dump(seen) == mustSee ? std::string() : "read \"" + Dump(seen) + "\"";
+    });
+    EXPECT_EQ(report, "");
+    for (const fs::path& link : links) EXPECT_TRUE(fs::is_symlink(link)) << link << " stays a link";
+    if (c.followed) {
+      EXPECT_EQ(Dump(ReadBack(scene.file)), zimo::UpperAscii(c.runner.login) + "=50;X=10");
+    } else {
+      EXPECT_EQ(ReadFile(scene.file), kept) << "the file at the end of the links is never written";
+      EXPECT_EQ(Inode(scene.file), inode);
+    }
+  }
+}
+
+// The access list of a file of root's that lets one more player write it, in the system's own
+// form: the owner, that player, the owning group, the mask and the others.
+std::string AccessList(uid_t player) {
+  std::string list;
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) list += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // the form's version
+  const struct {
+    uint16_t tag, permissions;
+    uint32_t id;
+  } entries[] = {{0x01, 6, ~0u}, {0x02, 6, player}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+  for (const auto& e : entries) {
+    put(e.tag, 2);
+    put(e.permissions, 2);
+    put(e.id, 4);
+  }
+  return list;
+}
+
+std::string AttributeOf(const fs::path& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<size_t>(n));
+  return value;
+}
+
+TEST_F(SharedScoreFile, AFileSharedThroughAnAccessListKeepsItAndTheOtherPlayerGoesOnSaving) {
+  const fs::path dir = NewFolder();
+  const fs::path file = FileIn(dir);
+  WriteFile(file, WrittenForm(TableOf("X=10")));
+  Own(file, {0, 0, 0644});
+  const std::string list = AccessList(kAnn.user.uid);
+  if (::setxattr(file.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+  const Owned owned = OwnerOf(file);
+  const ino_t inode = Inode(file);
+
+  EXPECT_EQ(InChild(kRoot.user, [&] { return Enters(file, kRoot, 50, "X=10"); }), "");
+  EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), list);
+  EXPECT_EQ(OwnerOf(file), owned) << "the group gains no write access";
+  EXPECT_EQ(Inode(file), inode);
+
+  EXPECT_EQ(InChild(kAnn.user, [&] { return Enters(file, kAnn, 60, "ROOT=50;X=10"); }), "");
+  EXPECT_EQ(Dump(ReadBack(file)), "ANN=60;ROOT=50;X=10");
+  EXPECT_EQ(AttributeOf(file, "system.posix_acl_access"), list);
+  EXPECT_EQ(Entries(dir), std::set<std::string>{"Zimo.txt"});
+}
+
 using ScoreFileLocking = ScoreFolder;
 
 // Each of two copies of the game enters its own player's scores 1, 2, 3 and so on. Every
@@ -229,6 +388,176 @@ TEST_F(ScoreFileLocking, TwoCopiesEnteringAtOnceLoseNoEntry) {
   const ScoreTable final = ReadBack(file);
   EXPECT_TRUE(Dump(final) == "ANN=200;BEN=200" || Dump(final) == "BEN=200;ANN=200") << Dump(final);
   EXPECT_EQ(Entries(file.parent_path()), std::set<std::string>{"Zimo.txt"});
+}
+
+// Copies of the game finishing together, round after round: in each round every copy enters
+// its player's next score, and the file must then hold every copy's entry. Some copies flush
+// their files slowly, past the others' patience with the lock, so that the others go on
+// without it while a slow one holds it; or another user holds a shared lock on every version
+// of the file, so that the copies rarely get the lock at all.
+constexpr int kPatienceMs = 50;
+constexpr int kSlowFlushMs = 150;
+
+int SlowFlush(int fd) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kSlowFlushMs));
+  return score_file_calls::Real().fsync(fd);
+}
+
+struct Pipe {
+  int fds[2] = {-1, -1};
+  Pipe() { (void)!::pipe(fds); }
+  ~Pipe() {
+    for (int fd : fds) ::close(fd);
+  }
+  bool Put() const { return ::write(fds[1], "x", 1) == 1; }
+  bool Take() const {
+    char c;
+    return ::read(fds[0], &c, 1) == 1;
+  }
+};
+
+// Another user's process that takes a shared lock on every version of the file it meets.
+std::string LockEveryVersion(const fs::path& file, const Pipe& stop) {
+  std::vector<int> held;
+  std::set<ino_t> seen;
+  ::fcntl(stop.fds[0], F_SETFL, O_NONBLOCK);
+  char c;
+  while (::read(stop.fds[0], &c, 1) != 1) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && !seen.count(st.st_ino) && ::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+      seen.insert(st.st_ino);
+      held.push_back(fd);
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  for (int fd : held) ::close(fd);
+  return seen.size() > 1 ? std::string() : "held only " + std::to_string(seen.size()) + " version";
+}
+
+struct CopiesCase {
+  const char* what;
+  int copies;
+  int slow;  // the first `slow` copies flush slowly; the first of all starts a little ahead
+  bool readerLocksEveryVersion;
+};
+
+TEST_F(ScoreFileLocking, CopiesFinishingTogetherLoseNoEntryWhenOneHoldsTheLockPastTheOthersPatience) {
+  constexpr int kRounds = 3;
+  const CopiesCase cases[] = {
+      {"two copies, the holder slow", 2, 1, false},
+      {"three copies, the holder slow", 3, 1, false},
+      {"four copies, the holder slow", 4, 1, false},
+      {"four copies, all slow", 4, 4, false},
+      {"four copies, and a reader locking every version of the file", 4, 0, true},
+  };
+  for (const CopiesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = FileIn(NewFolder());
+    WriteFile(file, "");
+    Pipe stopReader;
+    std::optional<Child> reader;
+    if (c.readerLocksEveryVersion) reader.emplace(std::nullopt, [&] { return LockEveryVersion(file, stopReader); });
+
+    std::vector<std::unique_ptr<Pipe>> go;
+    Pipe done;
+    std::vector<std::unique_ptr<Child>> copies;
+    for (int i = 0; i < c.copies; ++i) {
+      go.push_back(std::make_unique<Pipe>());
+      const Pipe& start = *go.back();
+      copies.push_back(std::make_unique<Child>(std::nullopt, [&, i] {
+        if (i < c.slow) score_file_calls::Current().fsync = SlowFlush;
+        const std::string login = "p" + std::to_string(i);
+        std::string report;
+        for (int round = 1; round <= kRounds && start.Take(); ++round) {
+          // The slow one finds the lock free and holds it while the others wait.
+          if (c.slow > 0 && i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          ::testing::internal::CaptureStderr();
+          const bool entered = EnterScore(file, login, round, nullptr, kPatienceMs);
+          const std::string errors = ::testing::internal::GetCapturedStderr();
+          if (!entered) report += login + ": round " + std::to_string(round) + " did not enter; ";
+          if (errors.find("not written") != std::string::npos) report += login + " reported: " + errors;
+          if (!done.Put()) break;
+        }
+        return report;
+      }));
+    }
+    int lost = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      for (const auto& start : go) ASSERT_TRUE(start->Put());
+      for (int i = 0; i < c.copies; ++i) ASSERT_TRUE(done.Take());
+      const ScoreTable now = ReadBack(file);
+      for (int i = 0; i < c.copies; ++i) {
+        bool found = false;
+        for (int r = 1; r <= kScoreRows; ++r)
+          found = found || (now.Row(r).Name == "P" + std::to_string(i) && now.Row(r).Score == std::to_string(round));
+        if (!found) ++lost;
+      }
+    }
+    for (const auto& copy : copies) EXPECT_EQ(copy->Wait(), "");
+    if (reader) {
+      ASSERT_TRUE(stopReader.Put());
+      EXPECT_EQ(reader->Wait(), "");
+    }
+    EXPECT_EQ(lost, 0) << "entries missing from the file after their round";
+    EXPECT_EQ(Entries(file.parent_path()), std::set<std::string>{"Zimo.txt"});
+  }
+}
+
+// The fixed name of the new file belongs to whoever holds the lock on the file that the path
+// names: a copy whose lock is on a file that another copy has since replaced may meet the
+// true holder's new file there, half written.
+fs::path replacedFile, replacement;
+
+TEST_F(ScoreFileLocking, ACopyWhoseLockIsOnAReplacedFileLeavesTheHoldersNewFileAlone) {
+  const fs::path dir = NewFolder();
+  const fs::path file = FileIn(dir), fresh = dir / "fresh";
+  WriteFile(file, WrittenForm(TableOf("X=10")));
+  WriteFile(fresh, WrittenForm(TableOf("X=10")));
+  Pipe ready, release;
+  // The true holder: it locks the version about to take the file's place, and is half-way
+  // through writing its new file when this copy comes to write.
+  Child holder(std::nullopt, [&] {
+    const int fd = ::open(fresh.c_str(), O_RDONLY | O_CLOEXEC);
+    if (::flock(fd, LOCK_EX) != 0) return std::string("no lock");
+    WriteFile(dir / "Zimo.txt.new", "half a table");
+    if (!ready.Put()) return std::string("no signal");
+    release.Take();
+    ::close(fd);
+    return std::string();
+  });
+  ASSERT_TRUE(ready.Take());
+  const ino_t halfWritten = Inode(dir / "Zimo.txt.new");
+
+  ScoreTable table;
+  table.GetUsername([](std::string_view) { return std::string("ann"); });
+  table.ReadScores(file.string());
+  ASSERT_TRUE(table.OfferScore(50));
+  ::testing::internal::CaptureStderr();
+  {
+    ScoreFileLock lock(file.string(), kPatienceMs);
+    ASSERT_TRUE(lock.Held());
+    // The other version takes the file's place just as this copy is about to make its new file.
+    replacedFile = file;
+    replacement = fresh;
+    score_file_calls::Current().flistxattr = [](int fd, char* names, size_t size) -> ssize_t {
+      if (!replacement.empty()) {
+        fs::rename(replacement, replacedFile);
+        replacement.clear();
+      }
+      return score_file_calls::Real().flistxattr(fd, names, size);
+    };
+    table.WriteScores(file.string());
+    score_file_calls::Current() = score_file_calls::Real();
+  }
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Inode(dir / "Zimo.txt.new"), halfWritten) << "the holder's new file was taken: " << errors;
+  EXPECT_EQ(ReadFile(dir / "Zimo.txt.new"), "half a table");
+  ASSERT_TRUE(release.Put());
+  EXPECT_EQ(holder.Wait(), "");
+  EXPECT_EQ(Dump(ReadBack(file)), "ANN=50;X=10");
 }
 
 TEST_F(ScoreFileLocking, TheLockMovesToTheNewFileAndIsFreeAfterTheWrite) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <csignal>
 #include <functional>
@@ -57,7 +58,7 @@ TEST_F(ScoreFile, ReadsNoMoreOfAHugeFileThanItsFirstMegabytes) {
 
 TEST_F(ScoreFile, WritesTheTablesText) {
   fs::path file = FileIn(NewFolder());
-  const ScoreTable table = TableOf("BOB=120;=;ANN, LEE=-7");
+  ScoreTable table = TableOf("BOB=120;=;ANN, LEE=-7");
   table.WriteScores(file.string());
   EXPECT_EQ(ReadFile(file), table.FileText());
 }
@@ -194,6 +195,59 @@ TEST_F(ScoreFile, AWriteGoesThroughALinkToTheFile) {
   TableOf(kFull).WriteScores(file.string());
   EXPECT_TRUE(fs::is_symlink(file));
   EXPECT_EQ(ReadFile(elsewhere), WrittenForm(TableOf(kFull)));
+}
+
+std::string Attribute(const fs::path& file) {
+  char value[64];
+  const ssize_t n = ::getxattr(file.c_str(), "user.zimo", value, sizeof value);
+  return n < 0 ? std::string() : std::string(value, static_cast<size_t>(n));
+}
+
+struct IdentityCase {
+  const char* what;
+  // Gives the file what a new file would not carry over; false when this system cannot.
+  std::function<bool(const fs::path& file)> arrange;
+};
+
+TEST_F(ScoreFile, AFileWithOtherNamesOrExtendedAttributesIsRewrittenInPlaceAndKeepsThem) {
+  const IdentityCase cases[] = {
+      {"a second name in the same folder",
+       [](const fs::path& file) {
+         fs::create_hard_link(file, file.parent_path() / "other name");
+         return true;
+       }},
+      {"a second name in another folder",
+       [](const fs::path& file) {
+         fs::create_directory(file.parent_path() / "elsewhere");
+         fs::create_hard_link(file, file.parent_path() / "elsewhere" / "Zimo.txt");
+         return true;
+       }},
+      {"an extended attribute",
+       [](const fs::path& file) { return ::setxattr(file.c_str(), "user.zimo", "kept", 4, 0) == 0; }},
+  };
+  const std::string written = WrittenForm(TableOf(kFull));
+  for (const IdentityCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = NewFolder();
+    const fs::path file = FileIn(dir);
+    WriteFile(file, WrittenForm(TableOf("A=1")));
+    if (!c.arrange(file)) {
+      std::printf("skipped \"%s\": this file system keeps no extended attributes\n", c.what);
+      continue;
+    }
+    const std::set<std::string> names = Entries(dir);
+    const std::string attribute = Attribute(file);
+    const ino_t inode = Inode(file);
+    TableOf(kFull).WriteScores(file.string());
+    EXPECT_EQ(Inode(file), inode) << "written in place";
+    EXPECT_EQ(Attribute(file), attribute);
+    EXPECT_EQ(Entries(dir), names);
+    // Every name of the file shows the new table.
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (!entry.is_regular_file()) continue;
+      EXPECT_EQ(ReadFile(entry.path()), written) << entry.path();
+    }
+  }
 }
 
 TEST_F(ScoreFile, AWritableFileInAFolderThatTakesNoNewFileIsRewrittenInPlace) {

@@ -66,6 +66,13 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+// The table as a fresh copy of the game reads it from the file.
+inline ScoreTable ReadBack(const fs::path& file) {
+  ScoreTable table;
+  table.ReadScores(file.string());
+  return table;
+}
+
 inline ino_t Inode(const fs::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -132,18 +139,19 @@ inline std::set<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
-// A refresh that offers a score, as the high-score window makes it: the player's name, then
-// the file locked from the read to the end of the write.
+// A refresh that offers a score, as the high-score window makes it: the player's name, the
+// read, and only when the score enters, the write under the lock. True when the rows that
+// went to the file hold the entry. `seen` gets the rows as first read.
 inline bool EnterScore(const fs::path& file, const std::string& login, int32_t score, ScoreTable* seen = nullptr,
                        int lockPatienceMs = kScoreLockPatienceMs) {
   ScoreTable table;
   table.GetUsername([&](std::string_view variable) { return variable == "NWUSERNAME" ? login : std::string(); });
-  ScoreFileLock lock(file.string(), lockPatienceMs);
   table.ReadScores(file.string());
   if (seen) *seen = table;
-  const bool entered = table.OfferScore(score);
-  if (entered) table.WriteScores(file.string());
-  return entered;
+  if (!table.OfferScore(score)) return false;
+  ScoreFileLock lock(file.string(), lockPatienceMs);
+  table.WriteScores(file.string());
+  return table.HoldsEntry();
 }
 
 struct User {

@@ -1,9 +1,14 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -13,6 +18,7 @@
 #include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
+#include "scores/score_file_calls.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
 #include "tests/ui/window_support.h"
@@ -259,6 +265,84 @@ TEST_F(HighScoreWindow, TheScoreFileIsNotLockedWhileTheNewHighScoreBoxIsOpen) {
   EXPECT_TRUE(otherCopyEntered);
   const std::string bytes = FileBytes(ScoreFile(svc.appPath));
   EXPECT_EQ(bytes.rfind("\"ANN\"\r\n\"700\"\r\n\"PLAYER\"\r\n\"500\"\r\n", 0), 0u) << bytes;
+}
+
+TEST_F(HighScoreWindow, ARefreshThatEntersNothingDoesNotWaitForAReadersLock) {
+  WriteScoreFile(svc.appPath, {{"ANN", "700"}});
+  const std::string path = ScoreFile(svc.appPath);
+  // Any user who may read the file may hold a shared lock on it for as long as they like.
+  const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+  const auto start = std::chrono::steady_clock::now();
+  FrmZimo& zimo = app.frmZimo();  // its load refreshes the table
+  zimo.SetScore(900);             // not offered: no game has ended
+  app.frmHighScores().CalculateHighScores();
+  const auto took = std::chrono::steady_clock::now() - start;
+  ::close(reader);
+  EXPECT_LT(took, std::chrono::milliseconds(kScoreLockPatienceMs / 3));
+  EXPECT_EQ(app.frmHighScores().lblName(1)->text(), QStringLiteral("ANN"));
+  EXPECT_TRUE(svc.boxes.empty());
+}
+
+// Another copy of the game that puts its own table in the file just as this copy, having read
+// the file and found that its score enters, goes to lock it for the write.
+struct OtherCopy {
+  static inline std::string path, table;
+  static int Flock(int fd, int operation) {
+    if (!table.empty()) {
+      const std::string fresh = path + ".other";
+      std::FILE* out = std::fopen(fresh.c_str(), "wb");
+      std::fwrite(table.data(), 1, table.size(), out);
+      std::fclose(out);
+      std::rename(fresh.c_str(), path.c_str());
+      table.clear();
+    }
+    return score_file_calls::Real().flock(fd, operation);
+  }
+};
+
+struct WriteFirstCase {
+  const char* what;
+  ScoreRows others;     // the other copy's table
+  bool entered;         // this copy's 500 still enters
+  std::string written;  // the file afterwards
+};
+
+TEST_F(HighScoreWindow, WhenAnotherCopyWritesFirstTheWindowShowsWhatWentToTheFile) {
+  ScoreRows better;
+  for (int r = 1; r <= 15; ++r) better.emplace_back("P" + std::to_string(r), std::to_string(1000 - r));
+  const WriteFirstCase cases[] = {
+      {"the other copy's entry is kept beside this one",
+       {{"ANN", "700"}, {"BOB", "100"}},
+       true,
+       "\"ANN\"\r\n\"700\"\r\n\"PLAYER\"\r\n\"500\"\r\n\"BOB\"\r\n\"100\"\r\n"},
+      {"fifteen better scores leave no room for this one", better, false, ""},
+  };
+  for (const WriteFirstCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeServices services;
+    App game(services);
+    WriteScoreFile(services.appPath, {{"BOB", "100"}});
+    FrmZimo& zimo = game.frmZimo();
+    FrmHighScores& scores = game.frmHighScores();
+    zimo.SetScore(500);
+    zimo.SetGameEnd(true);
+
+    std::string theirs;
+    for (const auto& [name, score] : c.others) theirs += '"' + name + "\"\r\n\"" + score + "\"\r\n";
+    OtherCopy::path = ScoreFile(services.appPath);
+    OtherCopy::table = theirs;
+    score_file_calls::Current().flock = OtherCopy::Flock;
+    scores.CalculateHighScores();
+    score_file_calls::Current() = score_file_calls::Real();
+
+    const std::string bytes = FileBytes(ScoreFile(services.appPath));
+    EXPECT_EQ(bytes.rfind(c.entered ? c.written : theirs, 0), 0u) << bytes;
+    EXPECT_EQ(services.boxes.size(), c.entered ? 1u : 0u);
+    EXPECT_EQ(scores.isVisible(), c.entered);
+    EXPECT_EQ(scores.lblName(1)->text(), QString::fromStdString(c.others[0].first));
+    EXPECT_EQ(scores.lblName(2)->text(), c.entered ? QStringLiteral("PLAYER") : QStringLiteral("P2"));
+  }
 }
 
 TEST_F(HighScoreWindow, RowsShowTheFileTextsExactlyAndNeverAsMarkup) {
