@@ -124,7 +124,7 @@ TEST_F(FallStep, MovingOnlyFromTheLowestGapEqualsScanningEveryGap) {
     b = start;
     s.GroupBase = base;
     play.DropBubbles();
-    ASSERT_EQ(b.ToText(), expected.ToText()) << start.ToText();
+    ASSERT_PRED_FORMAT2(SameBoard, b, expected) << start.ToText();
     ASSERT_EQ(s.GroupBase, want.GroupBase);
     ASSERT_EQ(s.Landed, want.Landed);
   }
@@ -149,7 +149,7 @@ TEST_F(MatchPass, RemovingAllMarksAtOnceEqualsRemovingThemOneByOne) {
     b = start;
     s.Score = 0;
     play.CheckForCombos();
-    ASSERT_EQ(b.ToText(), marked.ToText()) << start.ToText();
+    ASSERT_PRED_FORMAT2(SameBoard, b, marked) << start.ToText();
     ASSERT_EQ(s.Score, score);
   }
 }
