@@ -1,4 +1,4 @@
-// Cost of one game tick and of one match pass.
+// Cost of one game tick and of one match pass, in a game session driven as the window drives it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -8,8 +8,11 @@
 
 #include "app/runtime.h"
 #include "game/board.h"
+#include "game/game_clock.h"
+#include "game/game_session.h"
 #include "game/play.h"
 #include "tests/support/fake_play_host.h"
+#include "tests/support/fake_session_host.h"
 
 // Every heap allocation of the process is counted, so that a tick can show it makes none.
 static std::atomic<long> g_allocations{0};
@@ -40,40 +43,45 @@ int Bubbles(const Board& b) {
 }
 
 // A player who steers, rotates and drops at random, as fast as a person might.
-void RandomKeys(zimo::RandomSequence& keys, PlayState& s) {
+void RandomKeys(zimo::RandomSequence& keys, GameSession& session) {
   const double k = keys.Next();
-  if (k < 0.03) s.TargetColumn = static_cast<int16_t>(s.TargetColumn > 0 ? s.TargetColumn - 1 : 0);
-  else if (k < 0.06) s.TargetColumn = static_cast<int16_t>(s.TargetColumn < 8 ? s.TargetColumn + 1 : 8);
-  else if (k < 0.07) s.RotateRequested = true;
-  else if (k < 0.08) s.DropRequested = true;
+  if (k < 0.03) session.KeyDown(Key::Left);
+  else if (k < 0.06) session.KeyDown(Key::Right);
+  else if (k < 0.07) session.KeyDown(Key::Up);
+  else if (k < 0.08) session.KeyDown(Key::Down);
 }
 
 // A game at Medium played until some 60 bubbles stand on the board: a typical board mid-game.
 struct MidGame {
   MidGame() {
     keys.Seed(1);
-    host.random.Seed(2);
-    ResetBoardAndPlay(board, state);
-    state.Difficulty = 15;
-    while (Bubbles(board) < 60 || board.FirstMarked() >= 0) {
-      RandomKeys(keys, state);
-      play.tmrGame_Timer();
-      if (host.cascadeOn) play.tmrCheckForMoreCombos_Timer();
-      if (state.GameEnd) ResetBoardAndPlay(board, state);
+    window.random.Seed(2);
+    window.StartGame(15);
+    while (Bubbles(board()) < 60 || board().FirstMarked() >= 0) {
+      Play10Ms();
+      if (state().GameEnd) window.StartGame(15);
     }
-    startBoard = board;
-    startState = state;
+    startBoard = board();
+    startState = state();
+  }
+  // A key now and then, and the game clock ten milliseconds on: the tick, and the cascade
+  // pass when one falls due.
+  void Play10Ms() {
+    RandomKeys(keys, session);
+    session.CatchUp(now += GameClock::kTickInterval);
   }
   void Restart() {
-    board = startBoard;
-    state = startState;
+    board() = startBoard;
+    state() = startState;
+    session.SetEnabled(GameClock::kTick, true);
   }
+  Board& board() { return session.board(); }
+  PlayState& state() { return session.state(); }
 
-  Board board;
-  PlayState state;
-  FakeHost host{state};
-  Play play{board, state, host};
+  FakeSessionHost window;
+  GameSession& session = window.session;
   zimo::RandomSequence keys;
+  int64_t now = 0;
   Board startBoard;
   PlayState startState;
 };
@@ -81,15 +89,15 @@ struct MidGame {
 // Ticks without a fall step: the scans, the normalisation, a sideways move and a rotation.
 void BM_TickWithoutFallStep(benchmark::State& bs) {
   MidGame g;
-  g.state.Difficulty = 32767;
+  g.state().Difficulty = 32767;
   int16_t side = 3;
   const long allocations = g_allocations.load();
   for (auto _ : bs) {
-    g.state.TargetColumn = side;
-    g.state.RotateRequested = true;
-    g.play.tmrGame_Timer();
+    g.state().TargetColumn = side;
+    g.state().RotateRequested = true;
+    g.session.RunTick();
     side = static_cast<int16_t>(side == 3 ? 5 : 3);
-    benchmark::DoNotOptimize(g.board);
+    benchmark::DoNotOptimize(g.board());
   }
   ReportAllocations(bs, allocations);
 }
@@ -98,31 +106,26 @@ BENCHMARK(BM_TickWithoutFallStep);
 // Every tick a fall step, in steady random play: falls, landings, match passes and spawns.
 void BM_TickWithFallStep(benchmark::State& bs) {
   MidGame g;
-  int n = 0;
   const long allocations = g_allocations.load();
   for (auto _ : bs) {
-    RandomKeys(g.keys, g.state);
-    g.state.FallCounter = g.state.Difficulty;
-    g.play.tmrGame_Timer();
-    if (++n % 25 == 0 && g.host.cascadeOn) g.play.tmrCheckForMoreCombos_Timer();
-    if (g.state.GameEnd) g.Restart();
-    benchmark::DoNotOptimize(g.board);
+    g.state().FallCounter = g.state().Difficulty;
+    g.Play10Ms();
+    if (g.state().GameEnd) g.Restart();
+    benchmark::DoNotOptimize(g.board());
   }
   ReportAllocations(bs, allocations);
 }
 BENCHMARK(BM_TickWithFallStep);
 
-// Steady play at Medium: one tick in 15 is a fall step, a cascade pass every 25 ticks.
+// Steady play at Medium: one tick in 15 is a fall step, a cascade pass every 250 ms while
+// runs keep forming.
 void BM_TickSteadyPlayMedium(benchmark::State& bs) {
   MidGame g;
-  int n = 0;
   const long allocations = g_allocations.load();
   for (auto _ : bs) {
-    RandomKeys(g.keys, g.state);
-    g.play.tmrGame_Timer();
-    if (++n % 25 == 0 && g.host.cascadeOn) g.play.tmrCheckForMoreCombos_Timer();
-    if (g.state.GameEnd) g.Restart();
-    benchmark::DoNotOptimize(g.board);
+    g.Play10Ms();
+    if (g.state().GameEnd) g.Restart();
+    benchmark::DoNotOptimize(g.board());
   }
   ReportAllocations(bs, allocations);
 }

@@ -45,12 +45,19 @@ class Board {
   // The first cell marked for removal, or -1 when none is.
   int FirstMarked() const;
 
+  // Both halves of every cell alike.
+  bool operator==(const Board& o) const { return cells_ == o.cells_; }
+  bool operator!=(const Board& o) const { return !(*this == o); }
+
   // Rows from the top as text, for tests and debugging: '.' empty, '1'-'7' codes;
   // a cell whose halves differ is written as picture/code in brackets, e.g. [7/3].
   std::string ToText() const;
   // Reads the same form; rows given are the bottom rows, missing upper rows and missing cells
   // at the right are empty. A line "~" stands for as many empty rows as make 21, so that rows
-  // near the top can be written without the empty middle.
+  // near the top can be written without the empty middle. Cells may stand apart by spaces;
+  // anything else that is not a cell (a character it does not know, a tenth cell in a row, a
+  // 22nd row, a second "~") throws std::invalid_argument naming the line and the character,
+  // since a typo skipped would move every cell after it.
   static Board FromText(const std::string& text);
 
  private:

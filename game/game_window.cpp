@@ -38,10 +38,6 @@ const char* const FrmZimo::kAboutText =
     "Copyright (C) 2026 the Zimo project.\r\n"
     "Thank you for playing!";
 
-namespace {
-static_assert(Play::kNoChange == GameClock::kNoTick, "no tick to wake for means the same to both");
-}  // namespace
-
 // Before the window handles anything from outside (a key, a click, a menu command, a call from
 // another window), the ticks and passes that fell due run first, so that the event meets the
 // board at its own game time; afterwards the wake-up follows whatever the event changed. A
@@ -61,20 +57,20 @@ class ClockSync {
   FrmZimo& form_;
 };
 
-bool GameTimer::isActive() const { return form_.clock_.Enabled(event_); }
+bool GameTimer::isActive() const { return form_.session_.Enabled(event_); }
 
 void GameTimer::start() {
-  form_.clock_.SetEnabled(event_, false);
-  form_.clock_.SetEnabled(event_, true);
+  form_.session_.SetEnabled(event_, false);
+  form_.session_.SetEnabled(event_, true);
   form_.ArmWake();
 }
 
 void GameTimer::stop() {
-  form_.clock_.SetEnabled(event_, false);
+  form_.session_.SetEnabled(event_, false);
   form_.ArmWake();
 }
 
-FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app), play_(board_, s_, *this) {
+FrmZimo::FrmZimo(App& app) : QMainWindow(nullptr), app_(app) {
   setWindowTitle(QStringLiteral(" Zimo -- The Game"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -174,9 +170,9 @@ void FrmZimo::SetScore(int32_t value) {
 
 void FrmZimo::StartGame() {
   const ClockSync sync(*this);
-  ResetBoardAndPlay(board_, s_);
+  session_.Reset();
   escDown_ = false;
-  client_->Show(board_);
+  client_->Show(board());
   shownScore_ = 0;
   lblScore_->setText(QStringLiteral("0"));
   cmdNew_->hide();
@@ -187,36 +183,34 @@ void FrmZimo::StartGame() {
   if (!tmrGame_.isActive()) tmrGame_.start();
 }
 
+// Inside a catch-up the wake-up is set once at its end; a handler called on its own sets it
+// afresh for what its tick or pass changed.
 void FrmZimo::tmrGame_Timer() {
-  play_.tmrGame_Timer();
-  client_->Show(board_);
+  session_.RunTick();
+  client_->Show(board());
+  ArmWake();
 }
 
 void FrmZimo::tmrCheckForMoreCombos_Timer() {
-  play_.tmrCheckForMoreCombos_Timer();
-  client_->Show(board_);
+  session_.RunPass();
+  client_->Show(board());
+  ArmWake();
 }
 
 // ---- The game clock ----
 
 // Runs, in order, every tick and pass that fell due up to now, however late this comes.
+// Inside a modal box opened by a tick it runs nothing: the rest runs once the tick is done.
 void FrmZimo::CatchUp() {
-  if (catchingUp_) return;  // a modal box inside a tick: the rest runs once the tick is done
-  catchingUp_ = true;
-  clock_.RunUntil(app_.services().MonotonicNs(), [this](GameClock::Event e) {
-    if (e == GameClock::kTick) tmrGame_Timer();
-    else tmrCheckForMoreCombos_Timer();
-  });
-  catchingUp_ = false;
+  session_.CatchUp(app_.services().MonotonicNs());
   ArmWake();
 }
 
 // Sleeps until the next tick that can change something, or the next pass; the quiet ticks
 // before it run as a batch when the window wakes or before the next event.
 void FrmZimo::ArmWake() {
-  if (catchingUp_) return;
-  const int ticks = clock_.Enabled(GameClock::kTick) ? play_.TicksToNextChange() : GameClock::kNoTick;
-  const int64_t wake = clock_.NextWake(ticks);
+  if (session_.CatchingUp()) return;
+  const int64_t wake = session_.NextWake();
   wakeAt_ = wake;
   if (wake == GameClock::kNever) {
     tmrWake_.stop();
@@ -230,11 +224,6 @@ void FrmZimo::ArmWake() {
 void FrmZimo::tmrWake_Timer() { CatchUp(); }
 
 double FrmZimo::NextRandom() { return app_.services().NextRandom(); }
-
-void FrmZimo::SetCascadeTimerEnabled(bool on) {
-  if (!on) tmrCheckForMoreCombos_.stop();
-  else if (!tmrCheckForMoreCombos_.isActive()) tmrCheckForMoreCombos_.start();
-}
 
 // The label keeps its text while the number stays the same.
 void FrmZimo::ShowScore(int32_t score) {
@@ -251,12 +240,7 @@ void FrmZimo::Form_KeyDown(int16_t KeyCode, int16_t) {
     escDown_ = true;
     PauseGame();
   }
-  if (KeyCode == zimo::Key::Left) s_.TargetColumn -= 1;
-  if (s_.TargetColumn == -1) s_.TargetColumn = 0;
-  if (KeyCode == zimo::Key::Right) s_.TargetColumn += 1;
-  if (s_.TargetColumn == 9) s_.TargetColumn = 8;
-  if (KeyCode == zimo::Key::Up) s_.RotateRequested = true;
-  if (KeyCode == zimo::Key::Down) s_.DropRequested = true;
+  session_.KeyDown(KeyCode);
 }
 
 void FrmZimo::Form_KeyUp(int16_t KeyCode, int16_t) {
@@ -381,9 +365,9 @@ void FrmZimo::Form_Load() {
   svc.SeedRandom(svc.SecondsSinceMidnight());
   // The outer height follows the real frame: the client area keeps its designed 305 x 650.
   CentreOnScreen(*this, svc.GetSystemMetrics(0), svc.GetSystemMetrics(1));
-  ResetBoardAndPlay(board_, s_);
+  session_.Reset();
   escDown_ = false;
-  client_->Show(board_);
+  client_->Show(board());
   app_.frmHighScores().CalculateHighScores();
   askEndGame_ = false;
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The game window: the board view, its overlays and menus, the two timers and the keyboard.
-// It hands each timer tick to the rules and shows what they leave on the board.
+// It hands the keys and the time to its game session and shows what the ticks and passes
+// leave on the board.
 #include <QMainWindow>
 #include <QTimer>
 
 #include "game/board.h"
 #include "game/board_view.h"
 #include "game/game_clock.h"
+#include "game/game_session.h"
 #include "game/play.h"
 
 class App;
@@ -30,7 +32,7 @@ class GameTimer {
   zimo::GameClock::Event event_;
 };
 
-class FrmZimo : public QMainWindow, private zimo::PlayHost {
+class FrmZimo : public QMainWindow, private zimo::SessionHost {
   Q_OBJECT
  public:
   explicit FrmZimo(App& app);
@@ -64,14 +66,14 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   void Form_Unload(int16_t& Cancel);
   void mnuHighScores_Click();
   void mnuNewGame_Click();
-  void tmrGame_Timer();
-  void tmrCheckForMoreCombos_Timer();
+  void tmrGame_Timer() override;
+  void tmrCheckForMoreCombos_Timer() override;
 
   // What tests read.
-  const zimo::Board& board() const { return board_; }
-  zimo::Board& board() { return board_; }
-  const zimo::PlayState& state() const { return s_; }
-  zimo::PlayState& state() { return s_; }
+  const zimo::Board& board() const { return session_.board(); }
+  zimo::Board& board() { return session_.board(); }
+  const zimo::PlayState& state() const { return session_.state(); }
+  zimo::PlayState& state() { return session_.state(); }
   bool EscDown() const { return escDown_; }
   bool AskEndGame() const { return askEndGame_; }
   QWidget* lblCover() const { return lblCover_; }
@@ -83,7 +85,7 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   GameTimer& tmrGame() { return tmrGame_; }
   GameTimer& tmrCheckForMoreCombos() { return tmrCheckForMoreCombos_; }
   // The game clock and the one timer that wakes the window when something falls due.
-  const zimo::GameClock& clock() const { return clock_; }
+  const zimo::GameClock& clock() const { return session_.clock(); }
   QTimer& tmrWake() { return tmrWake_; }
   int64_t WakeAt() const { return wakeAt_; }  // game time the wake is set for; GameClock::kNever for none
   void tmrWake_Timer();
@@ -112,19 +114,16 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   void MoveMouse(int32_t X, int32_t Y);
   void PauseGuard();
 
-  // PlayHost
+  // SessionHost, with the two timer handlers above
   double NextRandom() override;
-  bool CascadeTimerEnabled() const override { return tmrCheckForMoreCombos_.isActive(); }
-  void SetCascadeTimerEnabled(bool on) override;
   void ShowScore(int32_t score) override;
 
   void BuildMenus();
   void BuildControls();
 
   App& app_;
-  zimo::Board board_;
-  zimo::PlayState s_;
-  zimo::Play play_;
+  zimo::GameSession session_{*this};
+  zimo::PlayState& s_ = session_.state();  // the session's play state, as the handlers use it
   bool askEndGame_ = false;  // New Game asks "End Game?" although the tick is stopped (paused)
   bool escDown_ = false;     // Escape is held: one press pauses once, however long it is held
 
@@ -136,8 +135,6 @@ class FrmZimo : public QMainWindow, private zimo::PlayHost {
   int32_t shownScore_ = 0;  // the number lblScore shows
   CommandButton* cmdContinue_ = nullptr;
   CommandButton* cmdNew_ = nullptr;
-  zimo::GameClock clock_;
-  bool catchingUp_ = false;  // the clock is running due events: no second catch-up inside one
   int syncDepth_ = 0;        // handlers under way that caught the clock up on entry
   GameTimer tmrGame_{*this, zimo::GameClock::kTick};
   GameTimer tmrCheckForMoreCombos_{*this, zimo::GameClock::kCascade};

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+
+#include "tests/support/boards.h"
 
 namespace zimo::test {
 namespace {
@@ -36,7 +39,7 @@ TEST(BoardText, RoundTripsBothHalves) {
   EXPECT_EQ(b[42].picture, kMarked);
   EXPECT_EQ(b[42].code, kOrange);
   EXPECT_EQ(b[168].code, kBlue);
-  EXPECT_EQ(Board::FromText(b.ToText()).ToText(), b.ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, Board::FromText(b.ToText()), b);
 }
 
 TEST(BoardText, AGapLineStandsForTheEmptyRowsThatMakeTwentyOne) {
@@ -56,9 +59,57 @@ TEST(BoardText, AGapLineStandsForTheEmptyRowsThatMakeTwentyOne) {
     for (int i = 0; i < kCells; ++i) ASSERT_EQ(b[i].code, i == c.cell ? 1 : 0) << i;
   }
   // A full board leaves the gap nothing to fill.
-  std::string full;
-  for (int row = 0; row < kRows; ++row) full += row % 2 ? "1\n" : "2\n";
-  EXPECT_EQ(Board::FromText("~\n" + full).ToText(), Board::FromText(full).ToText());
+  const std::string full = Stack(kRows, "2", "1");
+  EXPECT_PRED_FORMAT2(SameBoard, Board::FromText("~\n" + full), Board::FromText(full));
+}
+
+// A typo skipped would move every cell after it, so whatever is not a cell stops the test at
+// once, naming the line and the character.
+TEST(BoardText, AnythingThatIsNoCellThrowsNamingTheLineAndTheCharacter) {
+  struct Case {
+    std::string text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"1 . 2\n1 x 1\n", "board text line 2, \"1 x 1\": unknown character 'x' at position 3"},
+      {"1 8 .\n", "line 1, \"1 8 .\": unknown character '8' at position 3"},
+      {"1\t2\n", "line 1, \"1\t2\": unknown character code 9 at position 2"},
+      {". [7/3]\n[7-3]\n", "line 2, \"[7-3]\": unknown character '-' at position 3"},
+      {"[9/3]\n", "line 1, \"[9/3]\": unknown character '9' at position 2"},
+      {"[7/3\n", "line 1, \"[7/3\": a cell in brackets left open"},
+      {"~ 1\n", "line 1, \"~ 1\": unknown character '1' at position 3"},
+      {"~\n1\n~\n", "line 3, \"~\": a second \"~\" line"},
+      {". . . . . . . . . 1\n", "line 1, \". . . . . . . . . 1\": more than 9 cells"},
+      {Stack(kRows + 1, "1", "2"), "line 22, \"1\": more than 21 rows"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      Board::FromText(c.text);
+      ADD_FAILURE() << "read without complaint";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+  // Spaces, blank lines and a missing last line end are no typos.
+  EXPECT_PRED_FORMAT2(SameBoard, Board::FromText("\n1  2\n\n3"), Board::FromText("1 2\n3 .\n"));
+}
+
+// Boards are equal only when both halves of every cell are; a difference in one half of one
+// cell is named by its column and row.
+TEST(BoardCompare, ADifferenceInEitherHalfOfOneCellIsNamedByColumnAndRow) {
+  const Board expected = Board::FromText("~\n. . 7\n");
+  for (const char* actual : {"~\n. . [7/3]\n", "~\n. . [3/7]\n"}) {
+    SCOPED_TRACE(actual);
+    const Board b = Board::FromText(actual);
+    EXPECT_FALSE(b == expected);
+    const ::testing::AssertionResult same = SameBoard("b", "expected", b, expected);
+    ASSERT_FALSE(same);
+    EXPECT_NE(std::string(same.message()).find("in 1 cell: column 2 row 0 is " + CellText(b[42]) + ", not 7"),
+              std::string::npos)
+        << same.message();
+  }
+  EXPECT_TRUE(SameBoard("b", "expected", expected, Board::FromText("~\n. . [7/7]\n")));
 }
 
 TEST(ResetBoardAndPlay, EmptiesAFullBoardAndResetsThePlay) {

@@ -1,12 +1,15 @@
-// The game clock, the rules' word on when a tick can next change something, and a scripted
-// game played once tick by tick and once through the lazy wake-ups.
+// The game clock, the rules' word on when a tick can next change something, and the game
+// session that drives both: a scripted game played once tick by tick and once through the
+// session's lazy wake-ups.
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/game_clock.h"
+#include "game/game_session.h"
 #include "tests/core/play_fixture.h"
+#include "tests/support/fake_session_host.h"
 
 namespace zimo::test {
 namespace {
@@ -186,65 +189,63 @@ TEST_F(NextChange, TheTicksBeforeTheNamedOneChangeNothingThatShows) {
   EXPECT_GT(finite, 2500);
 }
 
-// ---- One scripted game, tick by tick and through the lazy clock ----
+// ---- The game session: one scripted game, tick by tick and through the lazy clock ----
 
-// The rules, a clock and what the window does around them: the game-over box stops the tick,
-// the cascade timer is the clock's, keys record requests as the game window's handler does.
-struct Machine : PlayHost {
-  Board b;
-  PlayState s;
-  Clock clock;
-  Play play{b, s, *this};
-  zimo::RandomSequence random;
-  int32_t shownScore = 0;
-  int gameOvers = 0, landingsSeen = 0;
+// A modal box opened inside a tick runs an event loop of its own, where the window's wake-up
+// may fire: that catch-up runs nothing, and the one under way goes on to its own end.
+TEST(GameSession, ACatchUpFromInsideAnEventRunsNothingAndTheOuterOneGoesOn) {
+  struct Host : FakeSessionHost {
+    std::vector<int64_t> ticks;
+    void tmrGame_Timer() override {
+      ticks.push_back(session.clock().Now() / kMs);
+      if (ticks.size() == 2) {
+        session.CatchUp(1000 * kMs);
+        EXPECT_EQ(ticks.size(), 2u) << "ticks ran inside a tick";
+        EXPECT_TRUE(session.CatchingUp());
+      }
+      session.RunTick();
+    }
+  } host;
+  host.StartGame(15);
+  host.session.CatchUp(45 * kMs);
+  EXPECT_EQ(host.ticks, (std::vector<int64_t>{10, 20, 30, 40}));
+  EXPECT_FALSE(host.session.CatchingUp());
+  EXPECT_EQ(host.session.NextWake(), 160 * kMs) << "the first fall step";
+}
+
+// A game session in a scripted window: its game-over box stops the tick, keys go to the
+// session as the game window's key handler sends them, and Escape and Continue stop and start
+// the tick as pausing and resuming do.
+struct Machine : FakeSessionHost {
+  GameSession& g = session;
 
   explicit Machine(int16_t difficulty) {
     random.Seed(1234);
-    ResetBoardAndPlay(b, s);
-    s.Difficulty = difficulty;
-    clock.SetEnabled(Clock::kTick, true);
+    colours = 0.5;  // three colours: runs and chains come often
+    StartGame(difficulty);
   }
-  double NextRandom() override { return random.Next() / 2; }  // three colours: runs and chains come often
-  bool CascadeTimerEnabled() const override { return clock.Enabled(Clock::kCascade); }
-  void SetCascadeTimerEnabled(bool on) override { clock.SetEnabled(Clock::kCascade, on); }
-  void GameOver() override {
-    clock.SetEnabled(Clock::kTick, false);
-    ++gameOvers;
-    s.GameEnd = true;
-  }
-  void ShowScore(int32_t score) override { shownScore = score; }
 
-  void RunUntil(int64_t t) {
-    clock.RunUntil(t, [this](Clock::Event e) {
-      if (e == Clock::kTick) play.tmrGame_Timer();
-      else play.tmrCheckForMoreCombos_Timer();
-    });
-  }
-  int64_t Wake() const {
-    return clock.NextWake(clock.Enabled(Clock::kTick) ? play.TicksToNextChange() : Clock::kNoTick);
-  }
   enum Key { kLeft, kRight, kUp, kDown, kPause, kContinue };
   void Press(Key key) {
-    if (key == kLeft && s.TargetColumn > 0) --s.TargetColumn;
-    if (key == kRight && s.TargetColumn < 8) ++s.TargetColumn;
-    if (key == kUp) s.RotateRequested = true;
-    if (key == kDown) s.DropRequested = true;
-    if (key == kPause) clock.SetEnabled(Clock::kTick, false);
-    if (key == kContinue) clock.SetEnabled(Clock::kTick, true);
+    const int16_t codes[] = {zimo::Key::Left, zimo::Key::Right, zimo::Key::Up, zimo::Key::Down};
+    if (key <= kDown) g.KeyDown(codes[key]);
+    if (key == kPause) g.SetEnabled(Clock::kTick, false);
+    if (key == kContinue) g.SetEnabled(Clock::kTick, true);
   }
   std::string Pictures() const {
     std::string out;
-    for (int i = 0; i < kCells; ++i) out += char('0' + b[i].picture);
+    for (int i = 0; i < kCells; ++i) out += char('0' + g.board()[i].picture);
     return out;
   }
   std::string Everything() const {
-    return b.ToText() + "score " + std::to_string(s.Score) + " shown " + std::to_string(shownScore) + " fall " +
-           std::to_string(s.FallCounter) + " group " + std::to_string(s.GroupBase) + "/" +
+    const PlayState& s = g.state();
+    return g.board().ToText() + "score " + std::to_string(s.Score) + " shown " + std::to_string(shownScore) +
+           " fall " + std::to_string(s.FallCounter) + " group " + std::to_string(s.GroupBase) + "/" +
            std::to_string(s.GroupSize) + " target " + std::to_string(s.TargetColumn) + " colours " +
            std::to_string(s.FirstColor) + std::to_string(s.SecondColor) + " end " + std::to_string(s.GameEnd) +
-           " ticks " + std::to_string(clock.Runs(Clock::kTick)) + " passes " +
-           std::to_string(clock.Runs(Clock::kCascade)) + " cascade " + std::to_string(CascadeTimerEnabled());
+           " ticks " + std::to_string(g.clock().Runs(Clock::kTick)) + " passes " +
+           std::to_string(g.clock().Runs(Clock::kCascade)) + " cascade " +
+           std::to_string(g.Enabled(Clock::kCascade));
   }
 };
 
@@ -286,23 +287,23 @@ TEST(LazyClock, PlaysTheSameGameAsTickByTick) {
     for (;;) {
       const int64_t keyAt = std::min(next < keys.size() ? keys[next].at : Clock::kNever,
                                      continueAt >= 0 ? continueAt : Clock::kNever);
-      const int64_t t = std::min({lazy.Wake(), keyAt, stopAt});
+      const int64_t t = std::min({lazy.g.NextWake(), keyAt, stopAt});
 
       const std::string shown = eager.Pictures();
-      const int32_t score = eager.s.Score;
+      const int32_t score = eager.g.state().Score;
       const int overs = eager.gameOvers;
       for (;;) {
-        const int64_t due = std::min(eager.clock.Due(Clock::kTick), eager.clock.Due(Clock::kCascade));
+        const int64_t due = std::min(eager.g.clock().Due(Clock::kTick), eager.g.clock().Due(Clock::kCascade));
         if (due > t) break;
-        eager.RunUntil(due);
+        eager.g.CatchUp(due);
         ++events;
         if (due == t) continue;
         ASSERT_EQ(eager.Pictures(), shown) << "a change showed while the lazy clock slept, at " << due / kMs << " ms";
-        ASSERT_EQ(eager.s.Score, score);
+        ASSERT_EQ(eager.g.state().Score, score);
         ASSERT_EQ(eager.gameOvers, overs);
       }
-      eager.RunUntil(t);
-      lazy.RunUntil(t);
+      eager.g.CatchUp(t);
+      lazy.g.CatchUp(t);
 
       if (t == keyAt && t == continueAt) {
         for (Machine* m : {&eager, &lazy}) m->Press(Machine::kPause), m->Press(Machine::kContinue);
@@ -317,12 +318,12 @@ TEST(LazyClock, PlaysTheSameGameAsTickByTick) {
       }
       ASSERT_EQ(lazy.Everything(), eager.Everything()) << "at " << t / kMs << " ms";
       if (t >= stopAt) break;
-      if (eager.s.GameEnd && continueAt == -1) continueAt = t + 1500 * kMs;
+      if (eager.g.state().GameEnd && continueAt == -1) continueAt = t + 1500 * kMs;
     }
     EXPECT_EQ(eager.gameOvers, 1);
     EXPECT_EQ(continueAt, -2) << "the game never ended";
-    EXPECT_GT(eager.clock.Runs(Clock::kCascade), 10);
-    EXPECT_GT(eager.s.Score, 0);
+    EXPECT_GT(eager.g.clock().Runs(Clock::kCascade), 10);
+    EXPECT_GT(eager.g.state().Score, 0);
     EXPECT_LT(wakes * 3, events) << "the lazy clock woke for most ticks";
   }
 }

@@ -4,9 +4,9 @@ namespace zimo::test {
 namespace {
 
 // Column 0 standing full to the top, as board rows; its colours alternate, so it holds no run.
-const std::string kFullColumn0 = "2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n";
+const std::string kFullColumn0 = Stack(kRows, "2", "1");
 // The same column with its top cell empty.
-const std::string kColumn0BelowTop = "~\n" + kFullColumn0.substr(2);
+const std::string kColumn0BelowTop = "~\n" + Stack(kRows - 1, "2", "1");
 
 struct FallCase {
   const char* rule;
@@ -100,7 +100,7 @@ TEST_F(FallStep, MovesEveryFloatingPartDownOneRowAndKeepsGroupBaseOnItsBubble) {
     s.GroupBase = c.groupBaseBefore;
     s.Landed = !c.landed;
     play.DropBubbles();
-    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(c.after));
     EXPECT_EQ(s.GroupBase, c.groupBaseAfter);
     EXPECT_EQ(s.Landed, c.landed);
   }
@@ -130,11 +130,11 @@ TEST_F(FallStep, AGapBetweenTwoFallingBubblesKeepsItsSizeUntilTheLowerOneRests) 
   };
   for (const char* after : steps) {
     play.DropBubbles();
-    EXPECT_EQ(b.ToText(), Board::FromText(after).ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(after));
     EXPECT_FALSE(s.Landed);
   }
   play.DropBubbles();
-  EXPECT_EQ(b.ToText(), Board::FromText(steps[1]).ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(steps[1]));
   EXPECT_TRUE(s.Landed);
 }
 

@@ -20,7 +20,7 @@ TEST_F(MatchPass, AWholeRowOfNineScoresSevenIncrementsAtEverySpeed) {
     StartGame(c.difficulty);
     b = Board::FromText("1 1 1 1 1 1 1 1 1\n");
     play.CheckForCombos();
-    EXPECT_EQ(b.ToText(), Board::FromText("7 7 7 7 7 7 7 7 7\n").ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("7 7 7 7 7 7 7 7 7\n"));
     EXPECT_EQ(s.Score, 7 * c.increment);
     EXPECT_EQ(host.shownScore, 7 * c.increment);
     EXPECT_EQ(s.Difficulty, c.difficultyAfter);
@@ -87,7 +87,7 @@ TEST_F(MatchPass, MarksRunsOfThreeOrMoreInBothDirectionsAndScoresEachBeyondTheSe
     b = Board::FromText(c.before);
     s.GroupBase = 50;
     play.CheckForCombos();
-    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(c.after));
     EXPECT_EQ(s.Score, 20 * c.increments);
     EXPECT_EQ(s.GroupBase, 50);
   }
@@ -128,7 +128,7 @@ TEST_F(MatchPass, RemovesEveryMarkedCellAndClosesItsColumnAtOnce) {
     b = Board::FromText(c.before);
     s.GroupBase = 3;
     play.CheckForCombos();
-    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(c.after));
     EXPECT_EQ(s.Score, 0);
     EXPECT_EQ(s.GroupBase, 3);
   }
@@ -184,7 +184,7 @@ TEST_F(Cascade, EachLinkOfAChainScoresAndTheTimerSwitchesItselfOffAfterAQuietPas
   EXPECT_EQ(s.Score, 20);
 
   play.tmrCheckForMoreCombos_Timer();
-  EXPECT_EQ(b.ToText(), Board::FromText("7 7 7\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("7 7 7\n"));
   EXPECT_EQ(s.Score, 40);
   EXPECT_TRUE(host.cascadeOn);
 
@@ -200,7 +200,7 @@ TEST_F(Cascade, APassOverAQuietBoardSwitchesTheTimerOff) {
   host.cascadeOn = true;
   play.tmrCheckForMoreCombos_Timer();
   EXPECT_FALSE(host.cascadeOn);
-  EXPECT_EQ(b.ToText(), Board::FromText("1 2 1\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("1 2 1\n"));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(MoveAndRotate, MovesOneColumnTowardTheTargetThenRotatesUpward) {
     s.TargetColumn = c.target;
     s.RotateRequested = c.rotate;
     play.MoveAndRotate();
-    EXPECT_EQ(b.ToText(), Board::FromText(c.after).ToText());
+    EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(c.after));
     EXPECT_EQ(s.GroupBase, c.groupBaseAfter);
     EXPECT_EQ(s.TargetColumn, c.targetAfter);
   }
@@ -141,9 +141,9 @@ TEST_F(MoveAndRotate, TheGroupGlidesOneColumnPerTickAndStopsAtTheTarget) {
     play.MoveAndRotate();
     EXPECT_EQ(s.GroupBase, base);
   }
-  EXPECT_EQ(b.ToText(), Board::FromText(
-                            ". 2 . . . . . . .\n"
-                            ". 1 . . . . . . .\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b,
+                      Board::FromText(". 2 . . . . . . .\n"
+                                      ". 1 . . . . . . .\n"));
 }
 
 TEST_F(MoveAndRotate, ABlockedTargetComesBackOneColumnPerTickUntilTheWayIsFree) {
@@ -164,26 +164,7 @@ TEST_F(MoveAndRotate, ABlockedTargetComesBackOneColumnPerTickUntilTheWayIsFree) 
 // the second falls down the empty column 0, so GroupSize reaches 3 with cells 187, 188, 189.
 TEST_F(MoveAndRotate, AGroupStoppedBelowTheTopOfColumn8RotatesOnlyItsCellsOnTheBoard) {
   StartGame(7);
-  b = Board::FromText(". . . . . . . 1 .\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n"
-                      ". . . . . . . 1 2\n"
-                      ". . . . . . . 2 1\n");
+  b = Board::FromText(". . . . . . . 1 .\n" + Stack(kRows - 2, ". . . . . . . 2 1", ". . . . . . . 1 2"));
   host.QueueColors({3, 4, 5});
   Ticks(8);  // landing: the first bubble enters cell 104
   s.TargetColumn = 8;
@@ -203,7 +184,7 @@ TEST_F(MoveAndRotate, AGroupStoppedBelowTheTopOfColumn8RotatesOnlyItsCellsOnTheB
   std::swap(expected[187], expected[188]);
   s.RotateRequested = true;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), expected.ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/board.h"
 #include "game/play.h"
+#include "tests/support/boards.h"
 #include "tests/support/fake_play_host.h"
 
 namespace zimo::test {
@@ -17,7 +18,7 @@ class PlayFixture : public ::testing::Test {
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) play.tmrGame_Timer();
   }
-  bool BoardIsEmpty() const { return b.ToText() == Board().ToText(); }
+  bool BoardIsEmpty() const { return b == Board(); }
 
   Board b;
   PlayState s;

@@ -1,26 +1,26 @@
 #include <algorithm>
 
 #include "tests/core/play_fixture.h"
+#include "tests/support/fake_session_host.h"
 
 namespace zimo::test {
 namespace {
 
-// Random keys the way the keyboard makes them, random colours, the cascade timer every
-// 25 ticks while it is on, and a new game at a random speed some ticks after each game over.
+// Random keys the way the keyboard makes them, random colours, a game session played 10 ms
+// at a time, and a new game at a random speed some ticks after each game over.
 TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
-  Board b;
-  PlayState s;
-  FakeHost host(s);
-  Play play(b, s, host);
+  FakeSessionHost window;
+  GameSession& g = window.session;
+  const Board& b = g.board();
+  const PlayState& s = g.state();
   zimo::RandomSequence keys;
   keys.Seed(20240611);
-  host.random.Seed(4711);
+  window.random.Seed(4711);
 
   const int16_t speeds[] = {60, 30, 15, 7, 60, 30, 15, 7, 15, 0};
   int games = 0;
   auto startGame = [&] {
-    ResetBoardAndPlay(b, s);
-    s.Difficulty = speeds[static_cast<int>(keys.Next() * 10)];
+    window.StartGame(speeds[static_cast<int>(keys.Next() * 10)]);
     ++games;
   };
   startGame();
@@ -29,14 +29,13 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
   int64_t bestScore = 0;
   for (int tick = 1; tick <= 2'000'000; ++tick) {
     const double k = keys.Next();
-    if (k < 0.03) s.TargetColumn = static_cast<int16_t>(std::max(0, s.TargetColumn - 1));
-    else if (k < 0.06) s.TargetColumn = static_cast<int16_t>(std::min(8, s.TargetColumn + 1));
-    else if (k < 0.08) s.RotateRequested = true;
-    else if (k < 0.10) s.DropRequested = true;
+    if (k < 0.03) g.KeyDown(zimo::Key::Left);
+    else if (k < 0.06) g.KeyDown(zimo::Key::Right);
+    else if (k < 0.08) g.KeyDown(zimo::Key::Up);
+    else if (k < 0.10) g.KeyDown(zimo::Key::Down);
 
     const int32_t scoreBefore = s.Score;
-    play.tmrGame_Timer();
-    if (tick % 25 == 0 && host.cascadeOn) play.tmrCheckForMoreCombos_Timer();
+    g.CatchUp(tick * GameClock::kTickInterval);
 
     bool cellsOk = true;
     for (int i = 0; i < kCells; ++i)
@@ -50,9 +49,10 @@ TEST(Soak, MillionsOfRandomTicksKeepEveryCellAndVariableInRange) {
 
     if (s.GameEnd) {
       if (ticksAfterGameOver < 0) ticksAfterGameOver = static_cast<int>(keys.Next() * 500);
-      // Ticking on after a game over stands for Continue on an ended game.
+      // Continue on the ended game: the tick runs on it.
+      g.SetEnabled(GameClock::kTick, true);
       if (ticksAfterGameOver-- == 0) {
-        ASSERT_EQ(host.gameOvers, games) << "one game over per game";
+        ASSERT_EQ(window.gameOvers, games) << "one game over per game";
         startGame();
         ticksAfterGameOver = -1;
       }
@@ -124,7 +124,7 @@ TEST_F(FallStep, MovingOnlyFromTheLowestGapEqualsScanningEveryGap) {
     b = start;
     s.GroupBase = base;
     play.DropBubbles();
-    ASSERT_EQ(b.ToText(), expected.ToText()) << start.ToText();
+    ASSERT_PRED_FORMAT2(SameBoard, b, expected) << start.ToText();
     ASSERT_EQ(s.GroupBase, want.GroupBase);
     ASSERT_EQ(s.Landed, want.Landed);
   }
@@ -149,7 +149,7 @@ TEST_F(MatchPass, RemovingAllMarksAtOnceEqualsRemovingThemOneByOne) {
     b = start;
     s.Score = 0;
     play.CheckForCombos();
-    ASSERT_EQ(b.ToText(), marked.ToText()) << start.ToText();
+    ASSERT_PRED_FORMAT2(SameBoard, b, marked) << start.ToText();
     ASSERT_EQ(s.Score, score);
   }
 }

@@ -7,7 +7,7 @@ namespace {
 
 // Column 0 standing full from the top down to row 2, as board rows; its colours alternate,
 // so it holds no run of three. Rows 1 and 0 are written after it.
-const std::string kColumn0Rows20To2 = "1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n2\n1\n";
+const std::string kColumn0Rows20To2 = Stack(kRows - 2, "1", "2");
 
 using FallTiming = PlayFixture;
 
@@ -61,7 +61,7 @@ TEST_F(FallTiming, DownPressedBeforeTheGameMakesTheFirstTickAFallStep) {
 TEST_F(FallTiming, MarkedCellsFreezeTheCounterSwallowDownAndStopSpawns) {
   StartGame(15);
   b = Board::FromText("7 . . . . . . . .\n");
-  const std::string before = b.ToText();
+  const Board before = b;
   s.FallCounter = 5;
   s.DropRequested = true;
   Ticks(1);
@@ -69,7 +69,7 @@ TEST_F(FallTiming, MarkedCellsFreezeTheCounterSwallowDownAndStopSpawns) {
   EXPECT_EQ(s.FallCounter, 5);
   Ticks(40);
   EXPECT_EQ(s.FallCounter, 5);
-  EXPECT_EQ(b.ToText(), before);
+  EXPECT_PRED_FORMAT2(SameBoard, b, before);
   EXPECT_EQ(host.rndCalls, 0);
 }
 
@@ -81,15 +81,15 @@ TEST_F(FallTiming, AStepAlreadyDueComesWhileCellsAreMarkedAndTheCounterThenStays
                       "7 . .\n");
   s.FallCounter = 15;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), Board::FromText("~\n"
-                                        ". . 1\n"
-                                        "7 . .\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("~\n"
+                                                    ". . 1\n"
+                                                    "7 . .\n"));
   EXPECT_EQ(s.FallCounter, 0);
   Ticks(20);
   EXPECT_EQ(s.FallCounter, 0);
-  EXPECT_EQ(b.ToText(), Board::FromText("~\n"
-                                        ". . 1\n"
-                                        "7 . .\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("~\n"
+                                                    ". . 1\n"
+                                                    "7 . .\n"));
 }
 
 using Spawning = PlayFixture;
@@ -108,26 +108,26 @@ TEST_F(Spawning, GroupSizeCountsOneTwoThreeAndStaysUntilTheNextLanding) {
   EXPECT_TRUE(b.ShowsNothing(kEntryCell));
 
   Ticks(5);
-  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . 2\n"
-                                        ". . . . . . 1\n"
-                                        "~\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(". . . . . . 2\n"
+                                                    ". . . . . . 1\n"
+                                                    "~\n"));
   EXPECT_EQ(s.GroupSize, 2);
   EXPECT_EQ(s.GroupBase, 145);
 
   Ticks(7);
-  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . 3\n"
-                                        ". . . . . . 2\n"
-                                        ". . . . . . 1\n"
-                                        "~\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(". . . . . . 3\n"
+                                                    ". . . . . . 2\n"
+                                                    ". . . . . . 1\n"
+                                                    "~\n"));
   EXPECT_EQ(s.GroupSize, 3);
   EXPECT_EQ(s.GroupBase, 144);
 
   Ticks(7);  // a fourth step spawns nothing
-  EXPECT_EQ(b.ToText(), Board::FromText(". . . . . . .\n"
-                                        ". . . . . . 3\n"
-                                        ". . . . . . 2\n"
-                                        ". . . . . . 1\n"
-                                        "~\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(". . . . . . .\n"
+                                                    ". . . . . . 3\n"
+                                                    ". . . . . . 2\n"
+                                                    ". . . . . . 1\n"
+                                                    "~\n"));
   EXPECT_EQ(s.GroupSize, 3);
   EXPECT_EQ(host.rndCalls, 3);
 
@@ -155,9 +155,9 @@ TEST_F(Spawning, LaterBubblesEnterTheTargetColumnWhereverTheGroupIs) {
   // empty upper cell overwrites the second bubble, which is lost.
   Ticks(3);
   EXPECT_EQ(s.GroupBase, 19);
-  EXPECT_EQ(b.ToText(), Board::FromText(".\n"
-                                        "1\n"
-                                        "~\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(".\n"
+                                                    "1\n"
+                                                    "~\n"));
 }
 
 TEST_F(Spawning, ALandingThatMarksSpawnsNothingUntilTheBoardIsAtRest) {
@@ -165,7 +165,7 @@ TEST_F(Spawning, ALandingThatMarksSpawnsNothingUntilTheBoardIsAtRest) {
   b = Board::FromText("1 1 1 . . . . . .\n");
   s.FallCounter = 15;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), Board::FromText("7 7 7 . . . . . .\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText("7 7 7 . . . . . .\n"));
   EXPECT_EQ(s.Score, 20);
   EXPECT_EQ(host.shownScore, 20);
   EXPECT_TRUE(host.cascadeOn);
@@ -247,27 +247,7 @@ TEST_F(Spawning, ColourIsOnePlusTheWholePartOfSixTimesTheDraw) {
 
 TEST_F(Spawning, ASpawnIntoAnOccupiedTopCellStillDrawsAndCounts) {
   StartGame(15);
-  b = Board::FromText(". . . . 3\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n"
-                      ". . . . 2\n"
-                      ". . . . 1\n");
+  b = Board::FromText(". . . . 3\n" + Stack(kRows - 1, ". . . . 1", ". . . . 2"));
   host.QueueColors({5});
   s.GroupSize = 1;
   s.GroupBase = 30;
@@ -296,27 +276,7 @@ using GameOver = PlayFixture;
 
 TEST_F(GameOver, SeveralFullColumnsAtALandingCallGameOverOnce) {
   StartGame(15);
-  b = Board::FromText("1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n"
-                      "2 . . . . . . . 2\n"
-                      "1 . . . . . . . 1\n");
+  b = Board::FromText(Stack(kRows, "1 . . . . . . . 1", "2 . . . . . . . 2"));
   s.FallCounter = 15;
   Ticks(1);
   EXPECT_EQ(host.gameOvers, 1);
@@ -336,27 +296,7 @@ TEST_F(GameOver, AnyMarkedCellHoldsGameOverBackUntilTheCascadeEnds) {
           "2 . . . .\n"
           "1 . 3 3 3\n",
       // the marked run lies in the top row itself
-      "1 . 3 3 3\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n"
-      "2 . 2 1 2\n"
-      "1 . 1 2 1\n",
+      "1 . 3 3 3\n" + Stack(kRows - 1, "1 . 1 2 1", "2 . 2 1 2"),
   };
   for (const std::string& board : boards) {
     StartGame(15);
@@ -380,18 +320,18 @@ TEST_F(GameOver, AnEndedGameGoesOnFallingAndScoringWithoutSpawnOrGameOver) {
   s.GameEnd = true;
   s.FallCounter = 7;
   Ticks(1);
-  EXPECT_EQ(b.ToText(), Board::FromText(kColumn0Rows20To2 +
-                                        "2 . . .\n"
-                                        "1 5 5 5\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(kColumn0Rows20To2 +
+                                                    "2 . . .\n"
+                                                    "1 5 5 5\n"));
   Ticks(7);  // landing: the run is marked and scored
   EXPECT_EQ(s.Score, 40);
   play.tmrCheckForMoreCombos_Timer();
   Ticks(7);  // landing with a full column and nothing marked
   EXPECT_EQ(host.gameOvers, 0);
   EXPECT_EQ(host.rndCalls, 0);
-  EXPECT_EQ(b.ToText(), Board::FromText(kColumn0Rows20To2 +
-                                        "2\n"
-                                        "1\n").ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, b, Board::FromText(kColumn0Rows20To2 +
+                                                    "2\n"
+                                                    "1\n"));
   EXPECT_EQ(s.GroupSize, 1);
   EXPECT_EQ(s.GroupBase, kEntryCell);
 }

@@ -78,7 +78,7 @@ TEST_F(GameClockTest, ALateWakeRunsEveryTickThatFellDueAsIfEachHadRunOnTime) {
   EXPECT_FALSE(zimo().tmrCheckForMoreCombos().isActive());
   for (int i = 0; i < 100; ++i) d.tmrGame_Timer();
   d.tmrCheckForMoreCombos_Timer();
-  EXPECT_EQ(zimo().board().ToText(), d.board().ToText());
+  EXPECT_PRED_FORMAT2(SameBoard, zimo().board(), d.board());
   EXPECT_EQ(zimo().state().FallCounter, d.state().FallCounter);
   EXPECT_EQ(zimo().clock().Due(GameClock::kTick), 1010 * kMs) << "the tick keeps its phase";
 }

@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
+#include "tests/support/boards.h"
 #include "tests/ui/fake_services.h"
 #include "game/game_window.h"
 
@@ -17,7 +18,7 @@ namespace zimo::test {
 // board as StartGame leaves it, with no group falling; tells whether the game is over.
 inline bool EndGameByTick(FrmZimo& z) {
   // Column 0 stacked to its top in two colours that form no run; the rest of the board stays.
-  const zimo::Board stacked = zimo::Board::FromText("4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n5\n4\n");
+  const zimo::Board stacked = zimo::Board::FromText(Stack(zimo::kRows, "4", "5"));
   for (int row = 0; row < zimo::kRows; ++row) z.board()[row] = stacked[row];
   z.state().DropRequested = true;
   z.tmrGame_Timer();
