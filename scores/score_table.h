@@ -1,7 +1,6 @@
 #pragma once
-// The fifteen-row high-score table, the player's name and the score file. Plain C++.
-#include <sys/stat.h>
-
+// The fifteen-row high-score table, the player's name, the table's text and the entry rule,
+// and the table read from and written to the score file. Plain C++.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,15 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "scores/score_file.h"
+
 namespace zimo {
 
 constexpr int kScoreRows = 15;
 // Longest text a row keeps from the file or the environment; longer ones are cut.
 constexpr size_t kMaxScoreText = 64 * 1024;
-// The reader looks at no more of the file than this; the rest counts as past its end.
-constexpr size_t kMaxScoreFileBytes = 4 * 1024 * 1024;
-// How long a write waits for another copy of the game to finish with the score file.
-constexpr int kScoreLockPatienceMs = 3000;
 // How many times a write that finds the file changed since it was read tries again.
 constexpr int kScoreWriteAttempts = 5;
 
@@ -28,25 +25,6 @@ struct ScoreRow {
   std::string Score;  // kept as text exactly as the file gave it; compared by its leading number
 };
 
-// What a table last read of a score file; a write compares the file with it.
-struct ScoreFileRead {
-  enum class Outcome {
-    None,         // nothing read yet
-    Read,         // the bytes below, an empty file included
-    NotWritable,  // a file that may not be written is not read either
-    Failed,       // the file is there but could not be read: it is not written over
-  };
-  std::string path;
-  Outcome outcome = Outcome::None;
-  std::string bytes;   // the file's start, as much as the table reads of a file
-  bool whole = false;  // the file ended within those bytes
-};
-
-class ScoreFileLock;
-
-// Every symbolic link on the way to Zimo.txt, its own and any folder's, must belong to the user
-// running the game or to root: a path through a link that another user planted is neither read
-// nor written through, as if the file could not be written.
 class ScoreTable {
  public:
   using EnvironFn = std::function<std::string(std::string_view)>;  // empty when unset
@@ -78,13 +56,8 @@ class ScoreTable {
   // ReadScores of it read (a table that never read it writes whatever it holds). When another
   // copy of the game has changed the file since and the rows hold an entry of OfferScore, the
   // file is read again and the score offered again, kScoreWriteAttempts times at most; the
-  // rows then hold what went to the file. Holds the ScoreFileLock for the write, taking it
-  // when none is in place.
-  // The file keeps its owner, group, mode, extended attributes (an access control list among
-  // them) and other names: it is replaced in one step where the new file can carry all of
-  // them and the folder allows; otherwise it is overwritten in place, with its room reserved
-  // first and the old table put back should the write fail. Either way the file holds the old
-  // table or the new one, never a mix.
+  // rows then hold what went to the file. Each write is a ScoreFileWriter's, which keeps the
+  // file whole and its owner, mode and other names.
   void WriteScores(const std::string& path);
   // The entry rule. The score enters when it beats the player's own row, or row 15 when the
   // player has none; it takes the place of the first row it beats, the rows from there down
@@ -99,45 +72,10 @@ class ScoreTable {
   static std::string ScoreFilePath(const std::string& appPath);
 
  private:
-  // Writes the rows once, or says on standard error why not. False only when the file has
-  // changed since the table read it: then nothing is written, and nothing is said.
-  bool WriteOnce(const std::string& path, ScoreFileLock& lock) const;
-
   std::array<ScoreRow, kScoreRows> rows_{};
   std::string username_;
   std::optional<int32_t> entry_;
   ScoreFileRead read_;
-};
-
-// Holds the score file against other copies of the game while a score is written, so that
-// copies entering scores at once take turns and rarely need to read again. Taking it creates a
-// missing file, as reading does. When it cannot be had within patienceMs (another copy slow or
-// stopped while holding it, any reader holding it, or the system refuses the lock) the game
-// goes on without it and says so on standard error; the write's check of the file still keeps
-// every entry. A process has one in place at a time: WriteScores uses it, and another made
-// while it is in place does nothing.
-class ScoreFileLock {
- public:
-  explicit ScoreFileLock(std::string path, int patienceMs = kScoreLockPatienceMs);
-  ~ScoreFileLock();
-  ScoreFileLock(const ScoreFileLock&) = delete;
-  ScoreFileLock& operator=(const ScoreFileLock&) = delete;
-
-  bool Held() const { return fd_ >= 0; }
-  // Held on the file that `file` describes.
-  bool IsOn(const struct stat& file) const;
-  void Release();
-
- private:
-  friend class ScoreTable;  // a write that replaces the file hands the lock on to the new one
-  void Take();
-  // A held lock whose file another copy has replaced is taken again on the file the path
-  // names now; one that could not be had is not waited for again.
-  void Follow();
-
-  std::string path_;
-  int patienceMs_;
-  int fd_ = -1;
 };
 
 }  // namespace zimo
