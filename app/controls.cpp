@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 int Px(double twips) { return zimo::RoundHalfEven<int32_t>(twips / zimo::kTwipsPerPixel); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The services on top of Qt: message boxes, the end, the clock, the screen and the pointer.
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 
 class QtServices : public Services {

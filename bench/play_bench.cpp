@@ -6,11 +6,11 @@
 #include <new>
 #include <string>
 
-#include "app/runtime.h"
-#include "game/board.h"
-#include "game/game_clock.h"
-#include "game/game_session.h"
-#include "game/play.h"
+#include "core/runtime.h"
+#include "core/board.h"
+#include "core/game_clock.h"
+#include "core/game_session.h"
+#include "core/play.h"
 #include "tests/support/fake_play_host.h"
 #include "tests/support/fake_session_host.h"
 

@@ -1,40 +1,48 @@
 # Stops the build when core code includes Qt or a project header outside the core, so that
 # the rules and the score table stay plain C++ that builds and tests without any window.
-#   cmake -DROOT=DIR -DFILES=a.cpp|b.h -DCORE_HEADERS=x.h|y.h [-DSTAMP=FILE] -P check_core_includes.cmake
-# FILES and CORE_HEADERS are paths below ROOT, separated by '|'. STAMP is touched on success.
+#   cmake -DROOT=DIR -DFOLDER=core [-DSTAMP=FILE] -P check_core_includes.cmake
+# Checks every .h and .cpp file in ROOT/FOLDER; STAMP is touched on success.
 cmake_minimum_required(VERSION 3.22)
-foreach(var ROOT FILES CORE_HEADERS)
+foreach(var ROOT FOLDER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_core_includes.cmake needs -D${var}=...")
   endif()
 endforeach()
-string(REPLACE "|" ";" files "${FILES}")
-string(REPLACE "|" ";" core_headers "${CORE_HEADERS}")
+file(GLOB files RELATIVE "${ROOT}" "${ROOT}/${FOLDER}/*.h" "${ROOT}/${FOLDER}/*.cpp")
+file(GLOB core_headers RELATIVE "${ROOT}" "${ROOT}/${FOLDER}/*.h")
+
+# The header a name stands for, as a path below ROOT: beside the including file first, then
+# from the top.
+function(project_header name out)
+  get_filename_component(beside "${ROOT}/${FOLDER}/${name}" ABSOLUTE)
+  get_filename_component(top "${ROOT}/${name}" ABSOLUTE)
+  set(${out} "" PARENT_SCOPE)
+  foreach(candidate IN ITEMS "${beside}" "${top}")
+    if(EXISTS "${candidate}")
+      file(RELATIVE_PATH relative "${ROOT}" "${candidate}")
+      set(${out} "${relative}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 set(faults "")
 foreach(file IN LISTS files)
   file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
-  get_filename_component(folder "${file}" DIRECTORY)
   foreach(line IN LISTS lines)
     if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
       continue()
     endif()
     set(quote "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
+    project_header("${name}" header)
     if(name MATCHES "^Qt?[A-Z]")
       string(APPEND faults "\n  ${file}: ${line}\n    Qt is for the windows; the core is built and tested without it.")
-    elseif(quote STREQUAL "\"")
-      # A quoted name is looked up beside the including file first, then from the top.
-      set(beside "${name}")
-      if(folder)
-        set(beside "${folder}/${name}")
-      endif()
-      if(NOT beside IN_LIST core_headers AND NOT name IN_LIST core_headers)
-        string(APPEND faults "\n  ${file}: ${line}\n    not a core header: the core must not depend on the"
-          " windows. A plain C++ header meant for the core goes into ZIMO_CORE_HEADERS in CMakeLists.txt.")
-      endif()
-    elseif(EXISTS "${ROOT}/${name}" AND NOT name IN_LIST core_headers)
-      string(APPEND faults "\n  ${file}: ${line}\n    not a core header: the core must not depend on the windows.")
+    elseif(header AND NOT header IN_LIST core_headers)
+      string(APPEND faults "\n  ${file}: ${line}\n    not a core header: the core must not depend on the windows."
+        " A plain C++ header meant for the core goes into ${FOLDER}/.")
+    elseif(quote STREQUAL "\"" AND NOT header)
+      string(APPEND faults "\n  ${file}: ${line}\n    no such header in ${FOLDER}/: the core includes its own headers by name.")
     endif()
   endforeach()
 endforeach()

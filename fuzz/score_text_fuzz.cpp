@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/runtime.h"
-#include "scores/score_table.h"
+#include "core/runtime.h"
+#include "core/score_table.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <array>
 
-#include "game/board.h"
+#include "core/board.h"
 
 class BoardView : public QWidget {
  public:

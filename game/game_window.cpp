@@ -11,7 +11,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/pictures.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 #include "game/board_view.h"
 #include "scores/high_score_window.h"

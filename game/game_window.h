@@ -5,11 +5,11 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include "game/board.h"
+#include "core/board.h"
 #include "game/board_view.h"
-#include "game/game_clock.h"
-#include "game/game_session.h"
-#include "game/play.h"
+#include "core/game_clock.h"
+#include "core/game_session.h"
+#include "core/play.h"
 
 class App;
 class CommandButton;

@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
 #include "screens/speed_window.h"

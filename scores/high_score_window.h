@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-#include "scores/score_table.h"
+#include "core/score_table.h"
 
 class App;
 class CommandButton;

@@ -7,7 +7,7 @@
 
 #include "app/app.h"
 #include "app/controls.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"

@@ -8,7 +8,7 @@
 #include "app/app.h"
 #include "app/controls.h"
 #include "app/pictures.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 #include "game/game_window.h"
 

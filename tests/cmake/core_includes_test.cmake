@@ -4,19 +4,18 @@
 cmake_minimum_required(VERSION 3.22)
 # Each case: a name, the sample's text ('\n' for line ends), and "ok" or the expected message.
 set(cases
-  "std_and_core_headers" "#include <vector>\\n#include <sys/stat.h>\\n#include \"game/board.h\"" "ok"
-  "core_header_beside_it" "#include \"board.h\"" "ok"
+  "std_and_core_headers" "#include <vector>\\n#include <sys/stat.h>\\n#include \"board.h\"" "ok"
   "qt_in_a_comment" "// #include <QString> is for the windows" "ok"
   "qt_class_header" "#include <QString>" "Qt is for the windows"
   "qt_module_path" "  #  include <QtCore/qglobal.h>" "Qt is for the windows"
   "qt_quoted" "#include \"QTimer\"" "Qt is for the windows"
   "window_header" "#include \"game/game_window.h\"" "not a core header"
-  "window_header_beside_it" "#include \"game_window.h\"" "not a core header"
+  "window_header_up_a_folder" "#include \"../game/game_window.h\"" "not a core header"
   "window_header_in_angles" "#include <game/game_window.h>" "not a core header"
+  "unknown_header" "#include \"game_window.h\"" "no such header in core/"
 )
 
 file(REMOVE_RECURSE "${WORK}")
-file(WRITE "${WORK}/game/board.h" "#pragma once\n")
 file(WRITE "${WORK}/game/game_window.h" "#pragma once\n")
 set(failed "")
 list(LENGTH cases n)
@@ -28,10 +27,11 @@ foreach(i RANGE 0 ${last} 3)
   list(GET cases ${j} text)
   list(GET cases ${k} expected)
   string(REPLACE "\\n" "\n" text "${text}")
-  file(WRITE "${WORK}/game/${name}.cpp" "${text}\n")
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -DFILES=game/${name}.cpp -DCORE_HEADERS=game/board.h
-      -P ${CHECK}
+  # One sample at a time beside the core's one header.
+  file(REMOVE_RECURSE "${WORK}/core")
+  file(WRITE "${WORK}/core/board.h" "#pragma once\n")
+  file(WRITE "${WORK}/core/${name}.cpp" "${text}\n")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${WORK} -DFOLDER=core -P ${CHECK}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(expected STREQUAL "ok")
     if(NOT result EQUAL 0)
@@ -39,7 +39,7 @@ foreach(i RANGE 0 ${last} 3)
     endif()
   elseif(result EQUAL 0)
     string(APPEND failed "\n${name}: passed, expected \"${expected}\"")
-  elseif(NOT out MATCHES "${expected}" OR NOT out MATCHES "game/${name}.cpp")
+  elseif(NOT out MATCHES "${expected}" OR NOT out MATCHES "core/${name}.cpp")
     string(APPEND failed "\n${name}: refused without naming the file and \"${expected}\":\n${out}")
   endif()
 endforeach()

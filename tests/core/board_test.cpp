@@ -1,5 +1,5 @@
-#include "game/board.h"
-#include "game/play.h"
+#include "core/board.h"
+#include "core/play.h"
 
 #include <gtest/gtest.h>
 

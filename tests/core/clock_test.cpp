@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_clock.h"
-#include "game/game_session.h"
+#include "core/game_clock.h"
+#include "core/game_session.h"
 #include "tests/core/play_fixture.h"
 #include "tests/support/fake_session_host.h"
 

@@ -2,8 +2,8 @@
 // A scripted game window for driving the rules tick by tick.
 #include <gtest/gtest.h>
 
-#include "game/board.h"
-#include "game/play.h"
+#include "core/board.h"
+#include "core/play.h"
 #include "tests/support/boards.h"
 #include "tests/support/fake_play_host.h"
 

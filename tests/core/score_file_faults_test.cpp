@@ -19,8 +19,8 @@
 #include <set>
 #include <string>
 
-#include "scores/score_file_calls.h"
-#include "scores/score_table.h"
+#include "core/score_file_calls.h"
+#include "core/score_table.h"
 #include "tests/core/score_files.h"
 
 namespace zimo::test {

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/runtime.h"
-#include "scores/score_file_calls.h"
-#include "scores/score_table.h"
+#include "core/runtime.h"
+#include "core/score_file_calls.h"
+#include "core/score_table.h"
 #include "tests/core/score_files.h"
 
 namespace zimo::test {

@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "scores/score_table.h"
+#include "core/score_table.h"
 #include "tests/core/score_files.h"
 
 namespace zimo::test {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/score_table.h"
+#include "core/score_table.h"
 
 namespace zimo::test {
 

@@ -1,4 +1,4 @@
-#include "scores/score_table.h"
+#include "core/score_table.h"
 
 #include <gtest/gtest.h>
 

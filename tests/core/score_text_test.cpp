@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "scores/score_table.h"
+#include "core/score_table.h"
 #include "tests/core/score_files.h"
 
 namespace zimo::test {

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "app/runtime.h"
+#include "core/runtime.h"
 
 namespace zimo::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/board.h"
+#include "core/board.h"
 
 namespace zimo::test {
 

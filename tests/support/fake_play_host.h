@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/runtime.h"
-#include "game/play.h"
+#include "core/runtime.h"
+#include "core/play.h"
 
 namespace zimo::test {
 

@@ -4,8 +4,8 @@
 // real window's does, without a box. The core tests and the rules benchmark share it.
 #include <cstdint>
 
-#include "app/runtime.h"
-#include "game/game_session.h"
+#include "core/runtime.h"
+#include "core/game_session.h"
 
 namespace zimo::test {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/message_box.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "app/services.h"
 
 namespace zimo::test {

@@ -18,7 +18,7 @@
 #include "tests/ui/game_fixture.h"
 #include "game/game_window.h"
 #include "scores/high_score_window.h"
-#include "scores/score_file_calls.h"
+#include "core/score_file_calls.h"
 #include "screens/title_window.h"
 #include "screens/speed_window.h"
 #include "tests/ui/window_support.h"

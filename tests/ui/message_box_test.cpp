@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/message_box.h"
-#include "app/runtime.h"
+#include "core/runtime.h"
 #include "game/game_window.h"
 
 namespace zimo::test {

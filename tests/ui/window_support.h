@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "scores/score_table.h"
+#include "core/score_table.h"
 
 namespace zimo::test {
 

@@ -1,4 +1,4 @@
-#include "app/runtime.h"
+#include "runtime.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/game_clock.h"
+#include "game_clock.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "game/play.h"
+#include "play.h"
 
 #include <algorithm>
 
-#include "app/runtime.h"
+#include "runtime.h"
 
 namespace zimo {
 

@@ -1,6 +1,6 @@
-#include "game/game_session.h"
+#include "game_session.h"
 
-#include "app/runtime.h"
+#include "runtime.h"
 
 namespace zimo {
 

@@ -3,7 +3,7 @@
 // rotation, the match pass and the cascade. Plain C++; the window hands in each tick.
 #include <limits>
 
-#include "game/board.h"
+#include "board.h"
 
 namespace zimo {
 

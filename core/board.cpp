@@ -1,4 +1,4 @@
-#include "game/board.h"
+#include "board.h"
 
 #include <cstddef>
 #include <cstdint>

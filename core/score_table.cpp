@@ -1,9 +1,9 @@
-#include "scores/score_table.h"
+#include "score_table.h"
 
 #include <algorithm>
 #include <string>
 
-#include "app/runtime.h"
+#include "runtime.h"
 
 namespace zimo {
 

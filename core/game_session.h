@@ -5,9 +5,9 @@
 // Plain C++: the window keeps the real timer, the overlays and what shows.
 #include <cstdint>
 
-#include "game/board.h"
-#include "game/game_clock.h"
-#include "game/play.h"
+#include "board.h"
+#include "game_clock.h"
+#include "play.h"
 
 namespace zimo {
 

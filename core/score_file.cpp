@@ -1,4 +1,4 @@
-#include "scores/score_file.h"
+#include "score_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "scores/score_file_calls.h"
+#include "score_file_calls.h"
 
 namespace zimo {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "scores/score_file.h"
+#include "score_file.h"
 
 namespace zimo {
 
