@@ -33,7 +33,7 @@ launch "$bin"
 
 # Rules on the title window: the box belongs to the title window.
 splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
-eval "$(xwininfo -id "$splash" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF}')"
+geometry "$splash"
 xdo mousemove $((X + 67)) $((Y + 435)) click 1
 rules=$(wait_window "Rules of Zimo\.\.\.") || give_up "the rules box never showed"
 check "the rules box belongs to the title window" [ "$(transient_for "$rules")" = "$splash" ]
@@ -48,9 +48,8 @@ press "$splash" "the title window" Return
 speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
 press "$speed" "the speed window" Return
 game=$(wait_window "Zimo -- The Game") || give_up "game window never showed"
-eval "$(xwininfo -id "$game" | awk '/Absolute upper-left X/ {print "X=" $NF} /Absolute upper-left Y/ {print "Y=" $NF} /Height:/ {print "H=" $NF}')"
-board_top=$((Y + H - 650))
-screen_pixel() { import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'; }
+geometry "$game"
+board_top=$((Y + HEIGHT - 650))
 # The button in the middle of the board: red "Continue" over a black board while paused,
 # blue "New Game?" once a game is over.
 button() { screen_pixel $((X + 58)) $((board_top + 278)); }

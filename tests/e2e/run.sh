@@ -7,15 +7,6 @@ bin=$(readlink -f "$1")
 suite="e2e"
 source "$(dirname "$0")/checks.sh"
 
-geometry() {  # sets X Y WIDTH HEIGHT of a window's own area, frame excluded
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
-  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
-}
-
 # The screen as raw RGB bytes; a pixel is three bytes at (y * 1024 + x) * 3.
 snap() { import -silent -window root -depth 8 "rgb:$work/screen.rgb"; }
 pixel() { od -An -tu1 -j $((($2 * 1024 + $1) * 3)) -N3 "$work/screen.rgb" | awk '{print $1, $2, $3}'; }

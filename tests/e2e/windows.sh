@@ -11,19 +11,11 @@ source "$(dirname "$0")/checks.sh"
 eventually() { within "$patience" "$@"; }
 restored_above() { shown_normally "$1" && above "$1" "$2"; }
 
-origin() {  # sets X Y, the top-left corner of a window's own area on the screen
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
-  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
-}
-
 source "$(dirname "$0")/xsession.sh"
 launch "$bin"
 
 splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
-origin "$splash"
+geometry "$splash"
 
 # The Rules box shows its nine lines as nine lines: bands of ink in its left part, where
 # every line reaches and no button stands.
@@ -49,7 +41,7 @@ fi
 
 xdo mousemove $((X + 532)) $((Y + 344)) click 1  # Play
 speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
-origin "$speed"
+geometry "$speed"
 sx=$X
 sy=$Y
 
@@ -73,10 +65,9 @@ check "Begin brings the game window above the open table" eventually restored_ab
 # Continue clicked with the pointer on it, over the board: the program reads the pointer
 # and moves it 30 pixels right of and 60 below the game window's outer corner.
 press "$game" "the game window" Escape
-origin "$game"
+geometry "$game"
 read -r left _ top _ <<<"$(xprop -id "$game" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
 board_top=$((Y + HEIGHT - 650))
-screen_pixel() { import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'; }
 continue_shown() { [ "$(screen_pixel $((X + 58)) $((board_top + 278)))" = "255 0 0" ]; }
 check "Escape pauses and shows the red \"Continue\"" eventually continue_shown
 xdo mousemove $((X + 152)) $((board_top + 294)) click 1

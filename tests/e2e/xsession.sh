@@ -93,6 +93,17 @@ wait_window() {
 shown() { [ -n "$(xdo search --onlyvisible --name "^ ?$1\$" 2>/dev/null)" ]; }
 hidden() { ! shown "$1"; }
 
+geometry() {  # sets X Y WIDTH HEIGHT of a window's own area, frame excluded
+  local info
+  info=$(timeout "$patience" xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$info")
+  WIDTH=$(awk '/Width:/ {print $NF}' <<<"$info")
+  HEIGHT=$(awk '/Height:/ {print $NF}' <<<"$info")
+}
+# One pixel of the screen as "R G B".
+screen_pixel() { import -silent -window root -crop "1x1+$1+$2" -depth 8 rgb:- | od -An -tu1 | awk '{print $1, $2, $3}'; }
+
 map_state() { timeout "$patience" xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'; }
 viewable() { [ "$(map_state "$1")" = IsViewable ]; }
 focus_owner() { xdo getwindowfocus 2>/dev/null; }
