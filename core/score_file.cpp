@@ -21,13 +21,16 @@
 namespace zimo {
 
 namespace score_file_calls {
+
+int LockRange(int fd, const struct flock* range) { return ::fcntl(fd, F_OFD_SETLK, range); }
+
 namespace {
 
-int RealOpen(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+int RealOpenAt(int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); }
 
-const Calls kReal = {RealOpen, ::mkostemp, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync,
-                     ::close, ::rename, ::unlink, ::ftruncate, ::posix_fallocate, ::flock,
-                     ::fstat, ::flistxattr};
+const Calls kReal = {RealOpenAt, ::write, ::pwrite, ::pread, ::fchown, ::fchmod, ::fsync, ::close, ::renameat,
+                     ::unlinkat, ::ftruncate, ::posix_fallocate, ::flock, ::fstat, ::flistxattr, ::fstatat,
+                     ::readlinkat, LockRange};
 Calls current = kReal;
 
 }  // namespace
@@ -48,12 +51,12 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kTemporarySuffix = ".new";
 // As many links on one path as the system itself follows.
 constexpr int kMaxLinks = 40;
-// How often a path whose file keeps being replaced under an open is opened again.
-constexpr int kOpenAttempts = 8;
+// How many names a new file of its own tries before a write gives up.
+constexpr int kTemporaryNames = 100;
 constexpr auto kLockPoll = std::chrono::microseconds(500);
 // Where the system makes its whole-file lock out of a range lock (NFS), the ScoreFileLock is a
 // range lock too: it keeps every other copy's commit lock out, and its holder would wait for
-// itself. The holder waits this long for its commit lock, then goes on.
+// itself. The holder waits this long for its commit lock, then goes on under its own lock.
 constexpr int kHolderCommitPatienceMs = 100;
 
 // The lock that WriteScores uses: the one in place in this process, held or not.
@@ -72,13 +75,19 @@ class Fd {
     fd_ = -1;
     return fd;
   }
-  void Reset() {
+  void Reset(int fd = -1) {
     if (fd_ >= 0) Current().close(fd_);
-    fd_ = -1;
+    fd_ = fd;
   }
 
  private:
   int fd_;
+};
+
+// Where the score file is: its folder, held open, and its name in that folder.
+struct Place {
+  Fd folder;
+  std::string name;
 };
 
 void Report(const std::string& path, const char* what, int error = 0) {
@@ -114,6 +123,18 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Never follows a link at the name itself: the walk has followed every link it allows.
+int OpenAt(int folder, const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = Current().openat(folder, name, flags | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int OpenIn(const Place& place, int flags, mode_t mode = 0) {
+  return OpenAt(place.folder.get(), place.name.c_str(), flags, mode);
+}
+
 // Pushes the parts of a path on a stack whose top is the first part.
 void PushParts(std::vector<std::string>& parts, std::string_view path) {
   std::vector<std::string> ahead;
@@ -125,124 +146,88 @@ void PushParts(std::vector<std::string>& parts, std::string_view path) {
   parts.insert(parts.end(), ahead.rbegin(), ahead.rend());
 }
 
-// The path with every link on it resolved, folder by folder, each link under the link rule.
-// The result holds no link; its last part may not exist yet. False with errno set: EACCES for
-// a link of another user, ELOOP for too many links, or what looking up a part gave. Each link
-// is opened itself before its owner and its text are read, so that both come from one link.
-bool ResolveLinks(const std::string& path, std::string& real) {
+// The text of the link open on `link`.
+bool LinkTarget(int link, std::string& target) {
+  target.assign(256, '\0');
+  for (;;) {
+    const ssize_t n = Current().readlinkat(link, "", target.data(), target.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < target.size()) {
+      target.resize(static_cast<size_t>(n));
+      return true;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+// Walks the path one part at a time, each part looked up in the folder opened before it, every
+// link under the link rule, and ends holding the folder of the file (which may not exist yet).
+// A link is opened itself before its owner and its text are read, so that both come from one
+// link. False with errno set: EACCES for a link of another user, ELOOP for too many links, or
+// what looking up a part gave.
+bool Walk(const std::string& path, Place& place) {
   if (path.empty()) {
     errno = ENOENT;
     return false;
   }
-  std::string resolved;  // empty for the root folder
-  if (path[0] != '/') {
-    char* cwd = ::getcwd(nullptr, 0);
-    if (!cwd) return false;
-    resolved = cwd;
-    std::free(cwd);
-    if (resolved == "/") resolved.clear();
-  }
+  Fd folder(OpenAt(AT_FDCWD, path[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY));
+  if (!folder.ok()) return false;
   std::vector<std::string> parts;
   PushParts(parts, path);
   int links = 0;
   while (!parts.empty()) {
-    const std::string part = std::move(parts.back());
+    std::string part = std::move(parts.back());
     parts.pop_back();
-    if (part == ".") continue;
-    if (part == "..") {
-      resolved.erase(std::min(resolved.size(), resolved.rfind('/')));
-      continue;
-    }
-    std::string next = resolved + '/' + part;
-    Fd at(::open(next.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const bool last = parts.empty();
+    Fd at(OpenAt(folder.get(), part.c_str(), O_PATH));
     struct stat st {};
-    if (!at.ok()) {
+    if (!at.ok() || Current().fstat(at.get(), &st) != 0) {
       // The file itself may be missing: opening it creates it.
-      if (errno != ENOENT || !parts.empty()) return false;
-      resolved = std::move(next);
-      continue;
-    }
-    if (::fstat(at.get(), &st) != 0) return false;
-    if (!S_ISLNK(st.st_mode)) {
-      resolved = std::move(next);
-      continue;
-    }
-    if (!TrustedLinkOwner(st.st_uid)) {
-      errno = EACCES;
-      return false;
-    }
-    if (++links > kMaxLinks) {
-      errno = ELOOP;
-      return false;
-    }
-    std::string target(256, '\0');
-    for (;;) {
-      const ssize_t n = ::readlinkat(at.get(), "", target.data(), target.size());
-      if (n < 0) return false;
-      if (static_cast<size_t>(n) < target.size()) {
-        target.resize(static_cast<size_t>(n));
-        break;
+      if (!last || errno != ENOENT) return false;
+    } else if (S_ISLNK(st.st_mode)) {
+      if (!TrustedLinkOwner(st.st_uid)) {
+        errno = EACCES;
+        return false;
       }
-      target.resize(target.size() * 2);
+      if (++links > kMaxLinks) {
+        errno = ELOOP;
+        return false;
+      }
+      std::string target;
+      if (!LinkTarget(at.get(), target)) return false;
+      if (target.empty()) {
+        errno = ENOENT;
+        return false;
+      }
+      if (target[0] == '/') {
+        folder.Reset(OpenAt(AT_FDCWD, "/", O_PATH | O_DIRECTORY));
+        if (!folder.ok()) return false;
+      }
+      PushParts(parts, target);
+      continue;
+    } else if (!last) {
+      folder.Reset(at.release());
+      continue;
     }
-    if (target.empty()) {
-      errno = ENOENT;
-      return false;
-    }
-    if (target[0] == '/') resolved.clear();
-    PushParts(parts, target);
+    place.folder.Reset(folder.release());
+    place.name = std::move(part);
+    return true;
   }
-  real = resolved.empty() ? "/" : resolved;
-  return true;
+  // Nothing but folders: the root folder, or a path that ends in a link to one.
+  errno = EISDIR;
+  return false;
 }
 
-// True when the path, under the link rule, names the file `file` describes.
-bool NamesFile(const std::string& path, const struct stat& file) {
-  std::string real;
+// True when the name in the folder is the file `file` describes.
+bool NamesFile(const Place& place, const struct stat& file) {
   struct stat st {};
-  return ResolveLinks(path, real) && ::lstat(real.c_str(), &st) == 0 && SameFile(st, file);
-}
-
-// Opens the score file under the link rule. The path is walked again after the open and must
-// lead to the same place and the same file, so that no link slipped in on the way meanwhile;
-// a file that another copy of the game replaced in between is opened again.
-int OpenScoreFile(const std::string& path, int flags, mode_t mode = 0) {
-  flags |= O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-  for (int attempt = 1;; ++attempt) {
-    std::string real;
-    if (!ResolveLinks(path, real)) return -1;
-    int fd;
-    do fd = Current().open(real.c_str(), flags, mode);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat opened {}, named {};
-    std::string again;
-    if (Current().fstat(fd, &opened) != 0) {
-      const int error = errno;
-      Current().close(fd);
-      errno = error;
-      return -1;
-    }
-    const bool walked = ResolveLinks(path, again);
-    const int error = errno;
-    if (walked && again == real && ::lstat(real.c_str(), &named) == 0 && SameFile(named, opened)) return fd;
-    Current().close(fd);
-    if (!walked) {
-      errno = error;
-      return -1;
-    }
-    if (attempt == kOpenAttempts) {
-      errno = ESTALE;
-      return -1;
-    }
-  }
+  return Current().fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(st, file);
 }
 
 // Opening to append is the test of "may be written" and creates a missing file empty.
 // Non-blocking, so that a pipe in the file's place cannot stall the program.
-int OpenToAppend(const std::string& path) {
-  return OpenScoreFile(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666);
-}
+int OpenToAppend(const Place& place) { return OpenIn(place, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK, 0666); }
 
 // The start of an open file, up to kMaxScoreFileBytes; `whole` when its end came first. False,
 // with errno set, when a read failed, at the start or part-way.
@@ -270,14 +255,16 @@ Outcome ReadInto(const std::string& path, std::string& bytes, bool& whole) {
     Report(path, "the high scores could not be read, and the file will not be written over", error);
     return Outcome::Failed;
   };
+  Place place;
+  if (!Walk(path, place)) return MayNotBeWritten(errno) ? Outcome::NotWritable : failed(errno);
   {
-    Fd append(OpenToAppend(path));
+    Fd append(OpenToAppend(place));
     struct stat st {};
     if (!append.ok()) return MayNotBeWritten(errno) ? Outcome::NotWritable : failed(errno);
     if (Current().fstat(append.get(), &st) != 0) return failed(errno);
     if (!S_ISREG(st.st_mode)) return Outcome::NotWritable;
   }
-  Fd in(OpenScoreFile(path, O_RDONLY | O_NONBLOCK));
+  Fd in(OpenIn(place, O_RDONLY | O_NONBLOCK));
   struct stat st {};
   if (!in.ok()) {
     // Removed since it was created or found: as a missing file, nothing to read.
@@ -294,14 +281,13 @@ Outcome ReadInto(const std::string& path, std::string& bytes, bool& whole) {
 
 enum class Check { Same, Changed, Failed };
 
-// Whether the path still names `file` and the file still holds what the table read of it (when
+// Whether the name still names `file` and the file still holds what the table read of it (when
 // it read it). `readable`, when given, is open on the file for reading; `error` tells why a
 // check failed.
-Check StillAsRead(const std::string& path, const struct stat& file, const ScoreFileRead* read, int readable,
-                  int& error) {
-  if (!NamesFile(path, file)) return Check::Changed;
+Check StillAsRead(const Place& place, const struct stat& file, const ScoreFileRead* read, int readable, int& error) {
+  if (!NamesFile(place, file)) return Check::Changed;
   if (!read) return Check::Same;
-  Fd own(readable < 0 ? OpenScoreFile(path, O_RDONLY | O_NONBLOCK) : -1);
+  Fd own(readable < 0 ? OpenIn(place, O_RDONLY | O_NONBLOCK) : -1);
   if (readable < 0) {
     struct stat st {};
     if (!own.ok()) {
@@ -327,41 +313,56 @@ Check StillAsRead(const std::string& path, const struct stat& file, const ScoreF
 // A short lock on the file's range around the last check and the replace, apart from the
 // ScoreFileLock (a local file system keeps the two kinds apart): copies of the game that gave up
 // waiting for a slow holder of that lock still replace the file one at a time, each after
-// checking what the one before it left. Held for no more than a check and a rename, so it is
-// rarely waited for.
+// checking what the one before it left. Held for no more than a check and a rename, or a write
+// in place, so it is rarely waited for.
 class CommitLock {
  public:
-  CommitLock(int fd, const std::string& path, int patienceMs, bool holder) : fd_(fd) {
-    if (holder) patienceMs = std::min(patienceMs, kHolderCommitPatienceMs);
+  CommitLock(int fd, bool holder) : fd_(fd) {
+    const int patienceMs = holder ? kHolderCommitPatienceMs : kScoreLockPatienceMs;
     const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs);
     struct flock range {};
     range.l_type = F_WRLCK;
     range.l_whence = SEEK_SET;
     int result;
-    while ((result = ::fcntl(fd_, F_OFD_SETLK, &range)) != 0 &&
+    while ((result = Current().lockRange(fd_, &range)) != 0 &&
            (errno == EAGAIN || errno == EACCES || errno == EINTR) && Clock::now() < giveUp)
       std::this_thread::sleep_for(kLockPoll);
     locked_ = result == 0;
-    if (!locked_ && !holder)
-      Report(path, "cannot lock the high scores to replace them; going on without the lock", errno);
+    error_ = locked_ ? 0 : errno;
   }
   ~CommitLock() { Release(); }
   CommitLock(const CommitLock&) = delete;
   CommitLock& operator=(const CommitLock&) = delete;
+
+  bool Locked() const { return locked_; }
+  // Why it could not be had.
+  int Error() const { return error_; }
 
   void Release() {
     if (!locked_) return;
     struct flock range {};
     range.l_type = F_UNLCK;
     range.l_whence = SEEK_SET;
-    ::fcntl(fd_, F_OFD_SETLK, &range);
+    Current().lockRange(fd_, &range);
     locked_ = false;
   }
 
  private:
   int fd_;
   bool locked_ = false;
+  int error_ = 0;
 };
+
+// A copy that holds neither lock writes nothing: another copy may be half-way through a write
+// that it would build on or undo.
+void ReportBusy(const std::string& path, const CommitLock& commit) {
+  const int error = commit.Error();
+  ReportUnwritten(path,
+                  error == EAGAIN || error == EACCES || error == EINTR
+                      ? "the file was busy: another copy of the game keeps it locked"
+                      : "the file was busy: it could not be locked",
+                  error == EAGAIN || error == EACCES || error == EINTR ? 0 : error);
+}
 
 // True when the file carries extended attributes (an access control list among them), which a
 // new file would not carry over, or when that cannot be told.
@@ -414,22 +415,27 @@ enum class Written { Done, Failed, Changed };
 // attributes or other names a new file could not keep. The room for the new table is reserved
 // before the first byte changes, and a write that fails all the same puts the old bytes back,
 // so the file ends up holding the old table or the new one.
-Written WriteInPlace(const std::string& path, const struct stat& file, const std::string& text,
-                     const ScoreFileRead* read, const ScoreFileLock& lock, int patienceMs) {
+Written WriteInPlace(const std::string& path, const Place& place, const struct stat& file, const std::string& text,
+                     const ScoreFileRead* read, const ScoreFileLock& lock) {
   auto unwritten = [&](const char* step, int error) {
     ReportUnwritten(path, step, error);
     return Written::Failed;
   };
-  Fd fd(OpenScoreFile(path, O_RDWR | O_NONBLOCK));
+  Fd fd(OpenIn(place, O_RDWR | O_NONBLOCK));
   struct stat st {};
   if (!fd.ok()) return unwritten("opening it to rewrite in place", errno);
   if (Current().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     return unwritten("opening it to rewrite in place", ESTALE);
   if (!SameFile(st, file)) return Written::Changed;
 
-  CommitLock commit(fd.get(), path, patienceMs, lock.IsOn(file));
+  const bool holder = lock.IsOn(file);
+  CommitLock commit(fd.get(), holder);
+  if (!holder && !commit.Locked()) {
+    ReportBusy(path, commit);
+    return Written::Failed;
+  }
   int error = 0;
-  switch (StillAsRead(path, file, read, fd.get(), error)) {
+  switch (StillAsRead(place, file, read, fd.get(), error)) {
     case Check::Same: break;
     case Check::Changed: return Written::Changed;
     case Check::Failed: return unwritten("checking it before rewriting it", error);
@@ -463,24 +469,30 @@ enum class Replaced { Done, Failed, Refused, Changed };
 // A new file for the table beside the old one. The holder of the lock on the file gives it
 // always the same name, so that one left behind by a write that died is taken over; anyone
 // else may meet the holder using that name, and the new file gets a name of its own.
-int CreateTemporary(const std::string& target, bool holder, std::string& name) {
+int CreateTemporary(const Place& place, bool holder, std::string& name) {
+  const int folder = place.folder.get();
   if (holder) {
-    name = target + kTemporarySuffix;
-    Current().unlink(name.c_str());
-    int fd;
-    do fd = Current().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
-    while (fd < 0 && errno == EINTR);
+    name = place.name + kTemporarySuffix;
+    Current().unlinkat(folder, name.c_str(), 0);
+    const int fd = OpenAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     // Left by another user in a folder where only its owner may remove it.
     if (fd >= 0 || errno != EEXIST) return fd;
   }
-  name = target + ".XXXXXX";
-  return Current().mkostemp(name.data(), O_CLOEXEC);
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < kTemporaryNames; ++attempt) {
+    name = place.name + '.';
+    for (int i = 0; i < 6; ++i) name += kLetters[::arc4random_uniform(sizeof kLetters - 1)];
+    const int fd = OpenAt(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
 }
 
-// True when the name still names the file open on fd.
-bool StillNamed(const std::string& name, int fd) {
+// True when the name in the folder still names the file open on fd.
+bool StillNamed(int folder, const std::string& name, int fd) {
   struct stat mine {}, named {};
-  return Current().fstat(fd, &mine) == 0 && ::lstat(name.c_str(), &named) == 0 && SameFile(mine, named);
+  return Current().fstat(fd, &mine) == 0 &&
+         Current().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(mine, named);
 }
 
 // Writes the table to a new file with the old file's owner, group and mode, and puts it in the
@@ -488,13 +500,13 @@ bool StillNamed(const std::string& name, int fd) {
 // when the folder takes no new file, or the new file could not be given the old one's owner or
 // would carry attributes that the old one lacks: the caller then writes in place. `fileFd` is
 // open on the old file for writing.
-Replaced ReplaceFile(const std::string& path, const std::string& target, int fileFd, const struct stat& file,
-                     const std::string& text, const ScoreFileLock& lock, const ScoreFileRead* read,
-                     int patienceMs, int& lockFd) {
-  // The fixed name is the holder's: its lock is on the file that the path names now.
-  const bool holder = lock.IsOn(file) && NamesFile(path, file);
+Replaced ReplaceFile(const std::string& path, const Place& place, int fileFd, const struct stat& file,
+                     const std::string& text, const ScoreFileLock& lock, const ScoreFileRead* read, int& lockFd) {
+  const int folder = place.folder.get();
+  // The fixed name is the holder's: its lock is on the file that the name gives now.
+  const bool holder = lock.IsOn(file) && NamesFile(place, file);
   std::string temporary;
-  Fd out(CreateTemporary(target, holder, temporary));
+  Fd out(CreateTemporary(place, holder, temporary));
   if (!out.ok()) {
     if (IsRefusal(errno)) return Replaced::Refused;
     ReportUnwritten(path, "creating the new file", errno);
@@ -502,9 +514,9 @@ Replaced ReplaceFile(const std::string& path, const std::string& target, int fil
   }
   // Removes the new file; under the fixed name only while the name is still this write's.
   auto discard = [&] {
-    const bool ours = !holder || StillNamed(temporary, out.get());
+    const bool ours = !holder || StillNamed(folder, temporary, out.get());
     out.Reset();
-    if (ours) Current().unlink(temporary.c_str());
+    if (ours) Current().unlinkat(folder, temporary.c_str(), 0);
   };
   // A refusal to give the new file the old one's owner or place asks for the write in place;
   // any other failure leaves the old file as it is.
@@ -522,22 +534,28 @@ Replaced ReplaceFile(const std::string& path, const std::string& target, int fil
   if (!WriteAll(out.get(), text)) return giveUp("writing", errno, false);
   if (Current().fsync(out.get()) != 0) return giveUp("flushing it to the disk", errno, false);
 
-  CommitLock commit(fileFd, path, patienceMs, holder);
+  CommitLock commit(fileFd, holder);
+  if (!holder && !commit.Locked()) {
+    discard();
+    ReportBusy(path, commit);
+    return Replaced::Failed;
+  }
   int error = 0;
-  switch (StillAsRead(path, file, read, -1, error)) {
+  switch (StillAsRead(place, file, read, -1, error)) {
     case Check::Same: break;
     case Check::Changed: discard(); return Replaced::Changed;
     case Check::Failed: return giveUp("checking it before replacing it", error, false);
   }
   // Taken over by a copy of the game that took itself for the holder: that copy's table.
-  if (holder && !StillNamed(temporary, out.get())) {
+  if (holder && !StillNamed(folder, temporary, out.get())) {
     discard();
     return Replaced::Changed;
   }
   // The lock moves with the table: whoever waits on the old file finds the new one held.
   const bool lockMoves = holder && Current().flock(out.get(), LOCK_EX | LOCK_NB) == 0;
   // In a sticky folder only the file's owner may replace it.
-  if (Current().rename(temporary.c_str(), target.c_str()) != 0) return giveUp("putting it in place", errno, true);
+  if (Current().renameat(folder, temporary.c_str(), folder, place.name.c_str()) != 0)
+    return giveUp("putting it in place", errno, true);
   if (lockMoves) lockFd = out.release();
   return Replaced::Done;
 }
@@ -569,24 +587,21 @@ bool ScoreFileWriter::Write(const std::string& text, const ScoreFileRead& last) 
   const ScoreFileRead* read = last.path == path && last.outcome != Outcome::None ? &last : nullptr;
   if (read && read->outcome == Outcome::Failed)
     return unwritten("its last read failed, and the rows it holds would be lost", 0);
-  Fd file(OpenToAppend(path));
+  // From here on every step is made in this folder, by the file's name.
+  Place place;
+  if (!Walk(path, place)) return unwritten("finding the file", errno);
+  Fd file(OpenToAppend(place));
   struct stat st {};
   if (!file.ok() || Current().fstat(file.get(), &st) != 0) return unwritten("opening it", errno);
   if (!S_ISREG(st.st_mode)) return unwritten("not a regular file", EINVAL);
   // Nothing was read of a file that could not be written then: it is read before it is written over.
   if (read && read->outcome == Outcome::NotWritable) return false;
 
-  // The file itself, through the links to it.
-  std::string target;
-  if (!ResolveLinks(path, target)) return unwritten("finding the file", errno);
-  struct stat named {};
-  if (::lstat(target.c_str(), &named) != 0 || !SameFile(named, st)) return false;
-
   // A new file would lose the file's other names and its extended attributes.
   if (st.st_nlink > 1 || HasAttributes(file.get()))
-    return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
+    return WriteInPlace(path, place, st, text, read, lock) != Written::Changed;
   int movedLock = -1;
-  switch (ReplaceFile(path, target, file.get(), st, text, lock, read, lock.patienceMs_, movedLock)) {
+  switch (ReplaceFile(path, place, file.get(), st, text, lock, read, movedLock)) {
     case Replaced::Done:
       if (movedLock >= 0) {
         Current().close(lock.fd_);
@@ -600,7 +615,7 @@ bool ScoreFileWriter::Write(const std::string& text, const ScoreFileRead& last) 
     case Replaced::Refused:
       break;
   }
-  return WriteInPlace(path, st, text, read, lock, lock.patienceMs_) != Written::Changed;
+  return WriteInPlace(path, place, st, text, read, lock) != Written::Changed;
 }
 
 ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move(path)), patienceMs_(patienceMs) {
@@ -612,7 +627,8 @@ ScoreFileLock::ScoreFileLock(std::string path, int patienceMs) : path_(std::move
 void ScoreFileLock::Take() {
   const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(patienceMs_);
   for (;;) {
-    Fd fd(OpenToAppend(path_));
+    Place place;
+    Fd fd(Walk(path_, place) ? OpenToAppend(place) : -1);
     struct stat st {};
     // Nothing that could be read or written: reading and writing find that out themselves.
     if (!fd.ok() || Current().fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
@@ -626,7 +642,7 @@ void ScoreFileLock::Take() {
       return;
     }
     // A write that finished while this one waited has put a new file in the old one's place.
-    if (NamesFile(path_, st)) {
+    if (NamesFile(place, st)) {
       fd_ = fd.release();
       return;
     }
@@ -644,7 +660,8 @@ bool ScoreFileLock::IsOn(const struct stat& file) const {
 
 void ScoreFileLock::Follow() {
   struct stat st {};
-  if (fd_ < 0 || (Current().fstat(fd_, &st) == 0 && NamesFile(path_, st))) return;
+  Place place;
+  if (fd_ < 0 || (Current().fstat(fd_, &st) == 0 && Walk(path_, place) && NamesFile(place, st))) return;
   Release();
   Take();
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The score file on disk: reading it, replacing it safely, and the lock by which copies of the
+// The score file on disk: reading it, replacing it safely, and the locks by which copies of the
 // game entering scores at once take turns. The system calls go through score_file_calls.h.
 //
+// The path is walked one part at a time, each part looked up in the folder held open before it.
 // Every symbolic link on the way to Zimo.txt, its own and any folder's, must belong to the user
 // running the game or to root: a path through a link that another user planted is neither read
-// nor written through, as if the file could not be written.
+// nor written through, as if the file could not be written. The walk ends holding the file's
+// folder open, and every later step of a read or a write is made in that folder by the file's
+// name, so that a folder renamed on the path meanwhile cannot send a step elsewhere.
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -40,9 +43,10 @@ ScoreFileRead ReadScoreFile(const std::string& path);
 // copies entering scores at once take turns and rarely need to read again. Taking it creates a
 // missing file, as reading does. When it cannot be had within patienceMs (another copy slow or
 // stopped while holding it, any reader holding it, or the system refuses the lock) the game
-// goes on without it and says so on standard error; the write's check of the file still keeps
-// every entry. A process has one in place at a time: a ScoreFileWriter uses it, and another made
-// while it is in place does nothing.
+// goes on without it and says so on standard error; the write then waits for the short lock
+// around the last check and the replace instead, and writes nothing without one of the two.
+// A process has one in place at a time: a ScoreFileWriter uses it, and another made while it is
+// in place does nothing.
 class ScoreFileLock {
  public:
   explicit ScoreFileLock(std::string path, int patienceMs = kScoreLockPatienceMs);
@@ -78,7 +82,9 @@ class ScoreFileWriter {
   // Puts `text` in the file while the file still holds what `last` read of it (whatever it
   // holds, when `last` read another file or nothing; never over a file whose read failed).
   // False only when the file has changed since that read: nothing is written and nothing said.
-  // True otherwise, also when the write failed: that is said on standard error.
+  // True otherwise, also when the write failed: that is said on standard error. A writer that
+  // holds neither the ScoreFileLock nor, after waiting kScoreLockPatienceMs, the short lock
+  // around the replace writes nothing and says that the file was busy.
   // The file keeps its owner, group, mode, extended attributes (an access control list among
   // them) and other names: it is replaced in one step where the new file can carry all of
   // them and the folder allows; otherwise it is overwritten in place, with its room reserved

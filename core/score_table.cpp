@@ -113,12 +113,29 @@ void ScoreTable::WriteScores(const std::string& path) {
     if (!entry_) return writer.SayUnwritten("another copy of the game changed it meanwhile");
     if (attempt == kScoreWriteAttempts)
       return writer.Say("the new high score was not written: other copies of the game kept changing the file");
-    // Read again and offer again. A read that fails keeps the rows, and the entry, as they are.
+    // Offer again from the rows as they were before the entry, read over by the file as it is
+    // now: rows that the file no longer covers must not hold this entry already. A read that
+    // fails keeps the rows, and the entry, as they are.
     const int32_t score = *entry_;
+    const std::array<ScoreRow, kScoreRows> withEntry = rows_;
+    rows_ = beforeEntry_;
     ReadScores(path);
-    if (read_.outcome != ScoreFileRead::Outcome::Read) entry_ = score;
-    else if (!OfferScore(score)) return;  // better scores came in meanwhile
+    if (read_.outcome != ScoreFileRead::Outcome::Read) {
+      rows_ = withEntry;
+      entry_ = score;
+    } else if (!OfferScore(score)) {
+      return;  // better scores came in meanwhile
+    }
   }
+}
+
+bool ScoreTable::Refresh(const std::string& path, const EnvironFn& environ, int32_t NewScore, int lockPatienceMs) {
+  GetUsername(environ);
+  ReadScores(path);
+  if (!OfferScore(NewScore)) return false;
+  ScoreFileLock lock(path, lockPatienceMs);
+  WriteScores(path);
+  return HoldsEntry();
 }
 
 bool ScoreTable::OfferScore(int32_t NewScore) {
@@ -136,6 +153,7 @@ bool ScoreTable::OfferScore(int32_t NewScore) {
   int OldRow = InsertRow;
   while (OldRow < kScoreRows && Row(OldRow).Name != username_) ++OldRow;
 
+  beforeEntry_ = rows_;
   for (int r = OldRow; r > InsertRow; --r) Row(r) = Row(r - 1);
   Row(InsertRow) = ScoreRow{username_, std::to_string(NewScore)};
   entry_ = NewScore;

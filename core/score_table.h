@@ -55,10 +55,17 @@ class ScoreTable {
   // the table did not reach the file. It writes only while the file still holds what the last
   // ReadScores of it read (a table that never read it writes whatever it holds). When another
   // copy of the game has changed the file since and the rows hold an entry of OfferScore, the
-  // file is read again and the score offered again, kScoreWriteAttempts times at most; the
-  // rows then hold what went to the file. Each write is a ScoreFileWriter's, which keeps the
-  // file whole and its owner, mode and other names.
+  // rows go back to what they were before that offer, the file is read over them again and the
+  // score offered again, kScoreWriteAttempts times at most; the rows then hold what went to the
+  // file. Each write is a ScoreFileWriter's, which keeps the file whole and its owner, mode and
+  // other names.
   void WriteScores(const std::string& path);
+  // The high-score window's refresh: the player's name from the environment, the file read over
+  // the rows, and the score offered; only when it enters are the rows written, under a
+  // ScoreFileLock taken with lockPatienceMs, so that a refresh that enters nothing never waits
+  // for another copy of the game. True when the rows hold the entry afterwards.
+  bool Refresh(const std::string& path, const EnvironFn& environ, int32_t NewScore,
+               int lockPatienceMs = kScoreLockPatienceMs);
   // The entry rule. The score enters when it beats the player's own row, or row 15 when the
   // player has none; it takes the place of the first row it beats, the rows from there down
   // to the player's old row (or to row 15) move down one, and that old row drops out. True
@@ -75,6 +82,7 @@ class ScoreTable {
   std::array<ScoreRow, kScoreRows> rows_{};
   std::string username_;
   std::optional<int32_t> entry_;
+  std::array<ScoreRow, kScoreRows> beforeEntry_{};  // the rows as OfferScore found them
   ScoreFileRead read_;
 };
 

@@ -81,9 +81,10 @@ void FrmHighScores::BuildControls() {
   setFocusProxy(cmdClose_);
 }
 
-void FrmHighScores::GetUsername() {
-  table_.GetUsername([this](std::string_view name) { return app_.services().EnvironmentVariable(name); });
+zimo::ScoreTable::EnvironFn FrmHighScores::Environment() const {
+  return [this](std::string_view name) { return app_.services().EnvironmentVariable(name); };
 }
+void FrmHighScores::GetUsername() { table_.GetUsername(Environment()); }
 std::string FrmHighScores::ScoreFilePath() const {
   return zimo::ScoreTable::ScoreFilePath(app_.services().ProgramFolder());
 }
@@ -100,14 +101,11 @@ void FrmHighScores::CalculateHighScores() {
   int32_t NewScore = 0;
   FrmZimo& zimo = app_.frmZimo();
   if (zimo.GameEnd()) NewScore = zimo.Score();
-  GetUsername();
-  // Read without waiting for another copy of the game: only a write takes the lock.
-  ReadScores();
-  if (!table_.OfferScore(NewScore)) return;
-  // Another copy of the game may have entered better scores since the read; the write then
-  // reads them and offers this score again, and the rows show what went to the file.
-  WriteScores();
-  if (!table_.HoldsEntry()) return;
+  // Reads without waiting for another copy of the game; only a score that enters is written,
+  // and when another copy entered better scores meanwhile, the rows show what went to the file.
+  const bool entered = table_.Refresh(ScoreFilePath(), Environment(), NewScore);
+  ShowRows();
+  if (!entered) return;
   ZOrder(0);
   setVisible(true);
   app_.services().MessageBox(this, "You have a new high score!!!", zimo::Buttons::OK, "New High Score");

@@ -15,11 +15,12 @@ class FrmHighScores : public QWidget {
   explicit FrmHighScores(App& app);
   ~FrmHighScores() override;
 
-  // Called by the other windows as well.
+  // The table's steps one at a time, each showing the rows it leaves.
   void GetUsername();
   void ReadScores();
   void WriteScores();
-  // Refreshes the table from the score file and offers the game window's score to it.
+  // Refreshes the table from the score file and offers the game window's score to it: the
+  // three steps above as the table's Refresh runs them, writing only a score that enters.
   void CalculateHighScores();
 
   // Brings the window in front of the others (ZOrder 0).
@@ -45,6 +46,7 @@ class FrmHighScores : public QWidget {
 
  private:
   void BuildControls();
+  zimo::ScoreTable::EnvironFn Environment() const;
   // Puts the table's thirty texts into the row labels.
   void ShowRows();
 

@@ -70,8 +70,7 @@ ssize_t Counted(ssize_t n) {
 }
 
 const calls::Calls kFaulty = {
-    [](const char* p, int f, mode_t m) { return Fails() ? -1 : calls::Real().open(p, f, m); },
-    [](char* p, int f) { return Fails() ? -1 : calls::Real().mkostemp(p, f); },
+    [](int at, const char* p, int f, mode_t m) { return Fails() ? -1 : calls::Real().openat(at, p, f, m); },
     [](int fd, const void* b, size_t n) -> ssize_t {
       if (Fails() || !Room(n)) return -1;
       return Counted(calls::Real().write(fd, b, n));
@@ -91,14 +90,14 @@ const calls::Calls kFaulty = {
       if (fails) errno = faults.error;
       return fails ? -1 : result;
     },
-    [](const char* from, const char* to) {
+    [](int fromAt, const char* from, int toAt, const char* to) {
       if (faults.renameError) {
         errno = faults.renameError;
         return -1;
       }
-      return Fails() ? -1 : calls::Real().rename(from, to);
+      return Fails() ? -1 : calls::Real().renameat(fromAt, from, toAt, to);
     },
-    [](const char* p) { return Fails() ? -1 : calls::Real().unlink(p); },
+    [](int at, const char* p, int f) { return Fails() ? -1 : calls::Real().unlinkat(at, p, f); },
     [](int fd, off_t n) { return Fails() ? -1 : calls::Real().ftruncate(fd, n); },
     [](int fd, off_t at, off_t n) { return Fails() ? faults.error : calls::Real().posix_fallocate(fd, at, n); },
     [](int fd, int op) {
@@ -379,17 +378,19 @@ enum class ReadFault { OpenRefused, NoDescriptor, Status, ReadAtStart, ReadPartW
 ReadFault readFault;
 int readsDone = 0;
 
-bool ReadOnly(int fd) { return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY; }
+// Open to read the file's bytes, not only to find it.
+bool ReadOnly(int flags) { return (flags & O_ACCMODE) == O_RDONLY && !(flags & O_PATH); }
+bool ReadOnlyFd(int fd) { return ReadOnly(::fcntl(fd, F_GETFL)); }
 
 const calls::Calls kFailingReads = [] {
   calls::Calls c = calls::Real();
-  c.open = [](const char* p, int f, mode_t m) {
-    if ((f & O_ACCMODE) == O_RDONLY && readFault == ReadFault::OpenRefused) return errno = EACCES, -1;
-    if ((f & O_ACCMODE) == O_RDONLY && readFault == ReadFault::NoDescriptor) return errno = EMFILE, -1;
-    return calls::Real().open(p, f, m);
+  c.openat = [](int at, const char* p, int f, mode_t m) {
+    if (ReadOnly(f) && readFault == ReadFault::OpenRefused) return errno = EACCES, -1;
+    if (ReadOnly(f) && readFault == ReadFault::NoDescriptor) return errno = EMFILE, -1;
+    return calls::Real().openat(at, p, f, m);
   };
   c.fstat = [](int fd, struct stat* st) {
-    if (readFault == ReadFault::Status && ReadOnly(fd)) return errno = EIO, -1;
+    if (readFault == ReadFault::Status && ReadOnlyFd(fd)) return errno = EIO, -1;
     return calls::Real().fstat(fd, st);
   };
   c.pread = [](int fd, void* b, size_t n, off_t at) -> ssize_t {
