@@ -74,6 +74,8 @@ class ScoreTable {
   // True while the rows hold the score that OfferScore last entered: not after a read, nor
   // after a write that found better scores in the file than the entry.
   bool HoldsEntry() const { return entry_.has_value(); }
+  // What the last ReadScores found in the file.
+  const ScoreFileRead& LastRead() const { return read_; }
 
   // The program's folder followed by the file name.
   static std::string ScoreFilePath(const std::string& appPath);

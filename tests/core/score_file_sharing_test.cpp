@@ -403,6 +403,15 @@ int SlowFlush(int fd) {
   return score_file_calls::Real().fsync(fd);
 }
 
+// Whether this copy of the game held the lock on the file at any moment of its entry.
+bool heldTheLock = false;
+
+int NotingFlock(int fd, int operation) {
+  const int result = score_file_calls::Real().flock(fd, operation);
+  if (result == 0 && (operation & LOCK_EX)) heldTheLock = true;
+  return result;
+}
+
 struct Pipe {
   int fds[2] = {-1, -1};
   Pipe() { (void)!::pipe(fds); }
@@ -462,23 +471,26 @@ TEST_F(ScoreFileLocking, CopiesFinishingTogetherLoseNoEntryWhenOneHoldsTheLockPa
     if (c.readerLocksEveryVersion) reader.emplace(std::nullopt, [&] { return LockEveryVersion(file, stopReader); });
 
     std::vector<std::unique_ptr<Pipe>> go;
-    Pipe done;
+    Pipe done, withoutLock;
     std::vector<std::unique_ptr<Child>> copies;
     for (int i = 0; i < c.copies; ++i) {
       go.push_back(std::make_unique<Pipe>());
       const Pipe& start = *go.back();
       copies.push_back(std::make_unique<Child>(std::nullopt, [&, i] {
         if (i < c.slow) score_file_calls::Current().fsync = SlowFlush;
+        score_file_calls::Current().flock = NotingFlock;
         const std::string login = "p" + std::to_string(i);
         std::string report;
         for (int round = 1; round <= kRounds && start.Take(); ++round) {
           // The slow one finds the lock free and holds it while the others wait.
           if (c.slow > 0 && i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          heldTheLock = false;
           ::testing::internal::CaptureStderr();
           const bool entered = EnterScore(file, login, round, nullptr, kPatienceMs);
           const std::string errors = ::testing::internal::GetCapturedStderr();
           if (!entered) report += login + ": round " + std::to_string(round) + " did not enter; ";
           if (errors.find("not written") != std::string::npos) report += login + " reported: " + errors;
+          if (!heldTheLock && !withoutLock.Put()) break;
           if (!done.Put()) break;
         }
         return report;
@@ -501,6 +513,11 @@ TEST_F(ScoreFileLocking, CopiesFinishingTogetherLoseNoEntryWhenOneHoldsTheLockPa
       ASSERT_TRUE(stopReader.Put());
       EXPECT_EQ(reader->Wait(), "");
     }
+    // The case is about copies that go on without the lock: at least one entry must have.
+    ::fcntl(withoutLock.fds[0], F_SETFL, O_NONBLOCK);
+    int enteredWithoutLock = 0;
+    while (withoutLock.Take()) ++enteredWithoutLock;
+    EXPECT_GT(enteredWithoutLock, 0) << "every copy held the lock: the case was not tested";
     EXPECT_EQ(lost, 0) << "entries missing from the file after their round";
     EXPECT_EQ(Entries(file.parent_path()), std::set<std::string>{"Zimo.txt"});
   }

@@ -139,19 +139,19 @@ inline std::set<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
-// A refresh that offers a score, as the high-score window makes it: the player's name, the
-// read, and only when the score enters, the write under the lock. True when the rows that
-// went to the file hold the entry. `seen` gets the rows as first read.
+// A refresh that offers a score, as the high-score window makes it, for the player `login`.
+// True when the rows hold the entry afterwards. `seen` gets the rows that the file last gave.
 inline bool EnterScore(const fs::path& file, const std::string& login, int32_t score, ScoreTable* seen = nullptr,
                        int lockPatienceMs = kScoreLockPatienceMs) {
   ScoreTable table;
-  table.GetUsername([&](std::string_view variable) { return variable == "NWUSERNAME" ? login : std::string(); });
-  table.ReadScores(file.string());
-  if (seen) *seen = table;
-  if (!table.OfferScore(score)) return false;
-  ScoreFileLock lock(file.string(), lockPatienceMs);
-  table.WriteScores(file.string());
-  return table.HoldsEntry();
+  const bool entered = table.Refresh(
+      file.string(), [&](std::string_view variable) { return variable == "NWUSERNAME" ? login : std::string(); },
+      score, lockPatienceMs);
+  if (seen) {
+    *seen = ScoreTable();
+    if (table.LastRead().outcome == ScoreFileRead::Outcome::Read) seen->ReadText(table.LastRead().bytes);
+  }
+  return entered;
 }
 
 struct User {

@@ -267,19 +267,30 @@ TEST_F(HighScoreWindow, TheScoreFileIsNotLockedWhileTheNewHighScoreBoxIsOpen) {
   EXPECT_EQ(bytes.rfind("\"ANN\"\r\n\"700\"\r\n\"PLAYER\"\r\n\"500\"\r\n", 0), 0u) << bytes;
 }
 
-TEST_F(HighScoreWindow, ARefreshThatEntersNothingDoesNotWaitForAReadersLock) {
+// Any user who may read the file may hold a shared lock on it for as long as they like, so a
+// refresh that enters nothing must not ask for any lock at all.
+int lockCalls = 0;
+
+TEST_F(HighScoreWindow, ARefreshThatEntersNothingAsksForNoLock) {
   WriteScoreFile(svc.appPath, {{"ANN", "700"}});
   const std::string path = ScoreFile(svc.appPath);
-  // Any user who may read the file may hold a shared lock on it for as long as they like.
   const int reader = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(::flock(reader, LOCK_SH), 0);
-  const auto start = std::chrono::steady_clock::now();
+  lockCalls = 0;
+  score_file_calls::Current().flock = [](int fd, int operation) {
+    ++lockCalls;
+    return score_file_calls::Real().flock(fd, operation);
+  };
+  score_file_calls::Current().lockRange = [](int fd, const struct flock* range) {
+    ++lockCalls;
+    return score_file_calls::Real().lockRange(fd, range);
+  };
   FrmZimo& zimo = app.frmZimo();  // its load refreshes the table
   zimo.SetScore(900);             // not offered: no game has ended
   app.frmHighScores().CalculateHighScores();
-  const auto took = std::chrono::steady_clock::now() - start;
+  score_file_calls::Current() = score_file_calls::Real();
   ::close(reader);
-  EXPECT_LT(took, std::chrono::milliseconds(kScoreLockPatienceMs / 3));
+  EXPECT_EQ(lockCalls, 0);
   EXPECT_EQ(app.frmHighScores().lblName(1)->text(), QStringLiteral("ANN"));
   EXPECT_TRUE(svc.boxes.empty());
 }
