@@ -26,7 +26,7 @@ class App {
   FrmHighScores& frmHighScores();
   FrmStart& frmStart();
 
-  // Whether a window has been created yet (for tests and the title window's rules).
+  // Whether a window has been created yet; for tests, since reading a window creates it.
   bool HasZimo() const { return zimo_ != nullptr; }
   bool HasHighScores() const { return highScores_ != nullptr; }
   bool HasStart() const { return start_ != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 // The rules of play: the game tick, spawning, the fall step, the sideways move and
-// rotation, the match pass and the cascade. Plain C++; the window hands in each tick.
+// rotation, the match pass and the cascade. Plain C++; the game session hands in each tick
+// and each cascade pass.
 #include <limits>
 
 #include "board.h"
@@ -29,7 +30,7 @@ struct PlayState {
 // pending Down press are left as they are.
 void ResetBoardAndPlay(Board& board, PlayState& state);
 
-// What the rules need of the game window.
+// What the rules need of the game session that drives them.
 class PlayHost {
  public:
   virtual ~PlayHost() = default;
@@ -48,7 +49,7 @@ class Play {
   void tmrCheckForMoreCombos_Timer();  // one 250 ms cascade pass
 
   // How many ticks from now until the next tick that can change what the player sees or what
-  // the rules tell the window (1 is the next tick); kNoChange while marked cells hold the fall
+  // the rules tell their host (1 is the next tick); kNoChange while marked cells hold the fall
   // counter and nothing else is pending, when only a cascade pass or a key can change things.
   // The ticks before it only count FallCounter and can be run late, in a batch.
   static constexpr int kNoChange = std::numeric_limits<int>::max();

@@ -38,7 +38,8 @@ class FrmZimo : public QMainWindow, private zimo::SessionHost {
   explicit FrmZimo(App& app);
   ~FrmZimo() override;
 
-  // The speed, the end of the game and the score, as the other windows read and set them.
+  // The speed, the end of the game and the score: the speed window sets the speed and the
+  // high-score window reads the other two; only tests set those two from outside.
   int16_t Difficulty() const { return s_.Difficulty; }
   void SetDifficulty(int16_t value);
   bool GameEnd() const { return s_.GameEnd; }
