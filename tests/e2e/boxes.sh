@@ -43,9 +43,12 @@ check "Escape closes the rules box" within "$patience" hidden "Rules of Zimo\.\.
 title_alone() { shown_normally "$splash" && hidden "Zimo -- Select Speed"; }
 check "the title window stays, and nothing starts" title_alone
 
-# Into a game.
+# Into a game at Very Slow: until the script drops the bubbles itself, the game runs only from
+# Begin to New Game, a few seconds, far from the 51 s of play that the stack needs to reach the
+# top at this speed.
 press "$splash" "the title window" Return
 speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
+very_slow "$speed"
 press "$speed" "the speed window" Return
 game=$(wait_window "Zimo -- The Game") || give_up "game window never showed"
 geometry "$game"
@@ -69,8 +72,9 @@ check "the game stays paused after No" within "$patience" paused
 check "the game window stays" shown "Zimo -- The Game"
 
 # Continue, then Down until the stack reaches the top; the game-over box opens inside the
-# game's tick.
+# game's tick. From here on the game may end at any moment, and the script waits for it.
 press "$game" "Continue" Escape
+game_may_end=yes
 running() { ! paused; }
 check "Escape on Continue resumes" within "$patience" running
 over_box=""

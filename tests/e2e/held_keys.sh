@@ -30,11 +30,14 @@ xset r on
 xset r rate 250 30
 check "the X server repeats held keys" bash -c "xset q | grep -q 'auto repeat:  on'"
 
-# Into a game, with the keyboard's taps.
+# Into a game, with the keyboard's taps, at Very Slow: the game runs only until the held
+# Escape pauses it, a few seconds, far from the 51 s of play that the stack needs to reach the
+# top at this speed.
 launch "$bin"
 splash=$(wait_window "Zimo -- Splash Screen") || give_up "title window never showed"
 press "$splash" "the title window" Return
 speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showed"
+very_slow "$speed"
 press "$speed" "the speed window" Return
 game=$(wait_window "Zimo -- The Game") || give_up "game window never showed"
 info=$(xwininfo -id "$game")

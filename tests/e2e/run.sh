@@ -46,43 +46,62 @@ check "the score file exists once the game window is loaded" [ -e "$work/Zimo.tx
 geometry "$speed"
 check "speed window is 337 x 201" [ "$WIDTH" -eq 337 -a "$HEIGHT" -eq 201 ]
 
-# Begin, which holds the focus.
+# Very Slow, then Enter, which begins from the option button too. The game runs only while the
+# script looks for bubbles at the top (until the second group comes in, at worst) and for a
+# moment after the resume below: short of the 24 s of play that the first run of three needs at
+# this speed. So the game neither ends nor scores, and Yes to "End Game?" below offers a score
+# of 0, which enters no table and opens no "New High Score" box.
+very_slow "$speed"
 press "$speed" "the speed window" Return
 game=$(wait_window "Zimo -- The Game")
 check "Begin shows the game window" [ -n "$game" ]
 [ -n "$game" ] || finish
-check "Begin hides the speed window" hidden "Zimo -- Select Speed"
 geometry "$game"
-check "game client area is 305 wide" [ "$WIDTH" -eq 305 ]
 top=$((Y + HEIGHT - 669))  # the board's client area, below the menu bar
 left=$X
 
-# The first bubble enters at the top of column 4 and falls.
+# Bubbles enter at the top of column 4 and fall. The first enters 0.6 s after Begin and stays
+# in rows 20 to 15 for 3.6 s, the group's others a little longer; the next group enters at the
+# top when the first lands, 13.2 s after Begin. A script slowed down by a busy machine misses
+# the first group at worst, and then sees the second.
 seen_row=-1
-for _ in $(seq 30); do
-  snap
+bubble_on_top() {
+  snap || return 1
+  local row
   for row in 20 19 18 17 16 15; do
     if is_bubble_colour "$(pixel $((left + 152)) $((top + 570 - 25 * row + 13)))"; then
       seen_row=$row
-      break 2
+      return 0
     fi
   done
-  sleep 0.05
-done
+  return 1
+}
+within 20 bubble_on_top
 check "a bubble enters at the top of column 4 (first seen in row $seen_row)" [ "$seen_row" -ge 15 ]
+check "Begin hides the speed window" hidden "Zimo -- Select Speed"
+check "game client area is 305 wide" [ "$WIDTH" -eq 305 ]
 
 # Escape pauses: the board goes black, "PAUSED" shows in red; Escape again resumes.
 board_black() { snap && [ "$(pixel $((left + 150)) $((top + 500)))" = "0 0 0" ]; }
 red=""
-paused_red() {  # sets "red" to a point of "PAUSED" in red
-  red=""
+paused_red() {  # sets "red" to a point of "PAUSED" in red, looked for every 4 pixels
+  # The band of rows 140 to 215 read at once: one od for all its points, not two processes
+  # for each, which a busy machine makes take many seconds.
   snap || return 1
-  for x in $(seq 20 4 280); do
-    for y in $(seq 140 4 215); do
-      if [ "$(pixel $((left + x)) $((top + y)))" = "255 0 0" ]; then red="$x $y"; return 0; fi
-    done
-  done
-  return 1
+  red=$(od -An -tu1 -v -j $(((top + 140) * 1024 * 3)) -N $((76 * 1024 * 3)) "$work/screen.rgb" |
+    awk -v left="$left" '{
+      for (f = 1; f <= NF; f++) {
+        c[i % 3] = $f
+        if (i % 3 == 2) {
+          p = (i - 2) / 3; x = p % 1024 - left; y = 140 + int(p / 1024)
+          if (x >= 20 && x <= 280 && x % 4 == 0 && y % 4 == 0 && c[0] == 255 && c[1] == 0 && c[2] == 0) {
+            print x, y; exit
+          }
+        }
+        i++
+      }
+    }')
+  [ -n "$red" ]
 }
 press "$game" "the game window" Escape
 check "Escape covers the board in black" within "$patience" board_black

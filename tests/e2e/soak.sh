@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The end-to-end sessions again and again while eight busy processes load the machine, to show
-# that none of them hangs or fails on a slow desktop. Prints a line for each run and a count;
-# the output of every failed run is kept in FOLDER.
-#   tests/e2e/soak.sh PATH/TO/zimo PATH/TO/screen_probe RUNS FOLDER
+# The end-to-end sessions again and again while BUSY processes (8 unless given) load the
+# machine, to show that none of them hangs or fails on a slow desktop. Prints a line for each
+# run and a count; the output of every failed run is kept in FOLDER.
+#   tests/e2e/soak.sh PATH/TO/zimo PATH/TO/screen_probe RUNS FOLDER [BUSY]
 set -uo pipefail
+if [ $# -lt 4 ] || [ $# -gt 5 ] || ! [[ "$3" =~ ^[0-9]+$ && "${5:-8}" =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 PATH/TO/zimo PATH/TO/screen_probe RUNS FOLDER [BUSY]" >&2
+  exit 2
+fi
 bin=$(readlink -f "$1")
 probe=$(readlink -f "$2")
 runs=$3
 logs=$(mkdir -p "$4" && cd "$4" && pwd)
+busy=${5:-8}
 here=$(dirname "$0")
 
 burners=()
@@ -16,7 +21,7 @@ stop_burning() {
   for p in "${burners[@]}"; do wait "$p" 2>/dev/null; done
 }
 trap stop_burning EXIT
-for _ in $(seq 8); do
+for _ in $(seq "$busy"); do
   (while :; do :; done) &
   burners+=($!)
 done
@@ -44,5 +49,5 @@ for run in $(seq "$runs"); do
   done
 done
 rm -f "$logs/current.log"
-echo "soak: $total sessions in $runs runs with 8 busy processes, $failures failed (load $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "soak: $total sessions in $runs runs with $busy busy processes, $failures failed (load $(cut -d' ' -f1-3 /proc/loadavg))"
 [ "$failures" -eq 0 ]

@@ -44,6 +44,10 @@ speed=$(wait_window "Zimo -- Select Speed") || give_up "speed window never showe
 geometry "$speed"
 sx=$X
 sy=$Y
+# The game below runs only from Begin to Escape and from Continue to the High Scores menu, which
+# pauses it: a few seconds at Very Slow, far from the 51 s of play that the stack needs to reach
+# the top.
+very_slow "$speed"
 
 # Show High Scores on the speed window, then again once the table is minimised.
 xdo mousemove $((sx + 228)) $((sy + 154)) click 1

@@ -131,6 +131,8 @@ above() {
 
 # A wait that ran out: a failed check that names the window and what it waited for.
 stalled() {
+  # A session with checks (checks.sh) first asks whether an early game over explains the wait.
+  declare -F spoiled >/dev/null && spoiled "waited $patience s for $1"
   failed=$((${failed:-0} + 1))
   echo "FAILED waited $patience s for $1"
   return 1
@@ -173,4 +175,21 @@ minimise() {
 activate() {
   xdo windowactivate "$1" 2>/dev/null
   within "$patience" viewable "$1" || { stalled "$2 ($1) to be brought back; its state is $(wm_state "$1")"; return 1; }
+}
+
+# very_slow ID: picks "Very Slow" on the speed window with a click and waits until its button
+# shows the dot; the button then holds the focus, and Enter on it begins. At the slowest speed a
+# group falls a row every 600 ms, so a script slowed down by a busy machine does not race the
+# game's clock: with no keys every group lands in column 4, and the stack reaches the top only
+# after 51 s of play, the first run of three at the earliest after 24 s (two groups landed).
+very_slow() {
+  local X Y WIDTH HEIGHT
+  geometry "$1"
+  xdo mousemove $((X + 45)) $((Y + 92)) click 1
+  dotted() {
+    local r g b
+    read -r r g b <<<"$(screen_pixel $((X + 39)) $((Y + 91)))"
+    [ "${r:-255}" -lt 128 ] && [ "${g:-255}" -lt 128 ] && [ "${b:-255}" -lt 128 ]
+  }
+  within "$patience" dotted || { stalled "\"Very Slow\" on the speed window ($1) to be selected"; return 1; }
 }
