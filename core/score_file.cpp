@@ -357,11 +357,9 @@ class CommitLock {
 // that it would build on or undo.
 void ReportBusy(const std::string& path, const CommitLock& commit) {
   const int error = commit.Error();
-  ReportUnwritten(path,
-                  error == EAGAIN || error == EACCES || error == EINTR
-                      ? "the file was busy: another copy of the game keeps it locked"
-                      : "the file was busy: it could not be locked",
-                  error == EAGAIN || error == EACCES || error == EINTR ? 0 : error);
+  if (error == EAGAIN || error == EACCES || error == EINTR)
+    ReportUnwritten(path, "the file was busy: another copy of the game keeps it locked", 0);
+  else ReportUnwritten(path, "the file was busy: it could not be locked", error);
 }
 
 // True when the file carries extended attributes (an access control list among them), which a
