@@ -4,12 +4,10 @@
 // The other parties are real processes, as real users, so most of these tests need root.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -49,14 +47,7 @@ FileState StateOf(const fs::path& path) {
   return {ReadFile(path), st.st_ino, st.st_uid};
 }
 
-class ScoreFileRaces : public ScoreFolder {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as several users";
-    ScoreFolder::SetUp();
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  }
-};
+using ScoreFileRaces = UsersScoreFolder;
 
 // The attacker owns a folder on the path. It keeps a link of its own beside the game's folder,
 // pointing at the victim's folder, and swaps the two in one step, showing the link for a moment

@@ -73,14 +73,7 @@ std::string Enters(const fs::path& file, const Player& player, int32_t score, co
   return report;
 }
 
-class SharedScoreFile : public ScoreFolder {
- protected:
-  void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as two players";
-    ScoreFolder::SetUp();
-    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-  }
-};
+using SharedScoreFile = UsersScoreFolder;
 
 struct OwnerCase {
   const char* what;

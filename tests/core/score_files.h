@@ -105,6 +105,17 @@ class ScoreFolder : public ::testing::Test {
   int folders_ = 0;
 };
 
+// A fresh folder for tests whose parties are real users, switched to in forked children: they
+// need root. The test's folder lets every user through to the folders inside it.
+class UsersScoreFolder : public ScoreFolder {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as several users";
+    ScoreFolder::SetUp();
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  }
+};
+
 // Permission bits bind root only through another user: within this scope the process runs
 // as "nobody", owning the folder, so that only the bits stop a write.
 class AsUnprivileged {
